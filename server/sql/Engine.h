@@ -1,0 +1,189 @@
+#pragma once
+
+#include "Types.h"
+
+#include <QDateTime>
+#include <QString>
+
+#include <atomic>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+struct sqlite3;
+
+// The statement engine of the stand-in server: runs the T-SQL that clients
+// send on SQLite databases, with SQL Server's meaning and error numbers.
+// One Engine per server; one Session per client connection. A Session is
+// used by one thread at a time, except cancel(), which any thread may call.
+namespace standin {
+
+// Receives the results of one request, in order. The wire layer turns them
+// into COLMETADATA/ROW/DONE/INFO/ERROR tokens and streams them out.
+class ResultSink {
+public:
+    virtual ~ResultSink() = default;
+    // A result set starts; rows follow.
+    virtual void columns(const std::vector<ColumnInfo>& columns) = 0;
+    virtual void row(const std::vector<Value>& values) = 0;
+    // One statement finished. rowCount < 0: no count to report.
+    virtual void statementDone(std::int64_t rowCount) = 0;
+    virtual void message(const SqlMessage& message) = 0;
+    // The session's current database changed (USE).
+    virtual void databaseChanged(const QString& oldName, const QString& newName) = 0;
+};
+
+// Thrown out of Session calls when cancel() stopped the request.
+struct Cancelled {};
+
+struct LoginInfo {
+    QString login;
+    QString appName;
+    QString hostName;
+    QString database; // empty: the login's default
+    int clientPid = 0;
+    int spid = 0;
+};
+
+// One live connection as master.sys.dm_exec_connections / sysprocesses show it.
+struct ConnectionRow {
+    int spid = 0;
+    QString login;
+    QString programName;
+    QString hostName;
+    int hostProcess = 0;
+    QString database;
+    QDateTime connectTime;
+};
+
+class Session;
+class ProcedureContext;
+
+// Declared parameter of a registered procedure.
+struct ProcParam {
+    QString name; // with '@'
+    SqlType type = SqlType::NVarChar;
+    int length = 4000;
+    int precision = 18;
+    int scale = 0;
+    bool output = false;
+    std::optional<Value> defaultValue; // no default: the caller must supply it
+};
+
+// A stored procedure of the stand-in. Either sqlBody (T-SQL in the dialect the
+// engine accepts from clients; parameters referenced as @Name) or native.
+// The engine runs it in a transaction: an error rolls back all it did.
+struct ProcedureDef {
+    QString database; // owning database, e.g. "SIRKET"
+    QString name;     // e.g. "ap_Logout"
+    std::vector<ProcParam> params;
+    QString sqlBody;
+    // Returns the procedure's RETURN status; report errors by throwing SqlMessage.
+    std::function<int(ProcedureContext&)> native;
+};
+
+// What a native procedure sees.
+class ProcedureContext {
+public:
+    virtual ~ProcedureContext() = default;
+    virtual Session& session() = 0;
+    virtual sqlite3* db() = 0;
+    // Argument by declared name ("@X"), after defaults were applied.
+    virtual Value arg(const QString& name) const = 0;
+    virtual void setOutput(const QString& name, const Value& value) = 0;
+    // Runs one statement in the engine's dialect with @-parameters bound by
+    // name; a SELECT streams its result set to the client.
+    virtual void exec(const QString& sql, const std::map<QString, Value>& binds = {}) = 0;
+    // Runs a query and returns its rows instead of sending them.
+    virtual std::vector<std::vector<Value>> query(const QString& sql, const std::map<QString, Value>& binds = {}) = 0;
+    virtual void info(const QString& text) = 0;
+};
+
+struct DatabaseFile {
+    QString name; // as clients name it: "SIRKET", "NETSIS", ...
+    QString path; // SQLite file
+};
+
+struct EngineConfig {
+    std::vector<DatabaseFile> databases;
+    QString defaultDatabase;
+    // login -> password
+    std::map<QString, QString> logins;
+    QString serverName = QStringLiteral("STANDIN");
+};
+
+class Engine {
+public:
+    explicit Engine(EngineConfig config);
+    ~Engine();
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    const EngineConfig& config() const;
+    bool checkLogin(const QString& login, const QString& password) const;
+    bool hasDatabase(const QString& name) const;
+
+    void registerProcedure(ProcedureDef def);
+    const ProcedureDef* findProcedure(const QString& database, const QString& name) const;
+
+    // Opens a session (its own SQLite connection with every database
+    // attached) and lists it among the live connections until destroyed.
+    // Throws SqlMessage (e.g. 4060 cannot open database) on failure.
+    std::unique_ptr<Session> openSession(const LoginInfo& login);
+
+    std::vector<ConnectionRow> liveConnections() const;
+
+private:
+    friend class Session;
+    struct Impl;
+    std::unique_ptr<Impl> d;
+};
+
+class Session {
+public:
+    ~Session();
+    Session(const Session&) = delete;
+    Session& operator=(const Session&) = delete;
+
+    QString currentDatabase() const;
+    const LoginInfo& login() const;
+
+    // A SQL batch: one or more statements; each reports statementDone.
+    // Errors are reported through sink.message; a batch-aborting error stops it.
+    // Returns false when an error was reported.
+    bool executeBatch(const QString& sql, ResultSink& sink);
+
+    // sp_executesql / sp_prepexec / sp_execute: sql uses @P1.. or named
+    // parameters declared in paramDecl ("@P1 INT,@P2 VARCHAR(5)").
+    bool executeSql(const QString& sql, const QString& paramDecl, std::vector<Param>& params, ResultSink& sink);
+    int prepare(const QString& sql, const QString& paramDecl);
+    bool execute(int handle, std::vector<Param>& params, ResultSink& sink);
+    void unprepare(int handle);
+
+    // A procedure by name (registered ones and the system procedures drivers
+    // use, e.g. sp_datatype_info_100, sp_sproc_columns). Positional params are
+    // matched to the declared ones in order; output values are written back
+    // into params. Returns false when an error was reported.
+    bool callProcedure(const QString& name, std::vector<Param>& params, ResultSink& sink, int& returnStatus);
+
+    // Transaction manager requests.
+    void beginTransaction();
+    void commitTransaction();
+    void rollbackTransaction();
+    bool inTransaction() const;
+
+    // Thread-safe: stops the running request; it throws Cancelled.
+    void cancel();
+    // Clears a cancel that arrived when nothing was running.
+    void resetCancel();
+
+private:
+    friend class Engine;
+    Session(Engine& engine, const LoginInfo& login);
+    struct Impl;
+    std::unique_ptr<Impl> d;
+};
+
+} // namespace standin

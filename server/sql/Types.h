@@ -1,0 +1,74 @@
+#pragma once
+
+#include <QByteArray>
+#include <QDate>
+#include <QDateTime>
+#include <QString>
+
+#include <cstdint>
+#include <optional>
+#include <variant>
+#include <vector>
+
+// Values and types exchanged between the wire protocol (server/tds) and the
+// statement engine (server/sql). Server types are SQL Server's; the engine
+// maps SQLite values onto them.
+namespace standin {
+
+enum class SqlType {
+    Bit,
+    TinyInt,
+    SmallInt,
+    Int,
+    BigInt,
+    Real,
+    Float,
+    Decimal, // precision/scale in the column or parameter
+    Money,
+    VarChar,  // single-byte text, CP1254 on the wire
+    NVarChar, // UTF-16 on the wire
+    Date,
+    DateTime,
+    DateTime2,
+    VarBinary,
+};
+
+// NULL is std::monostate. Decimal and money travel as double.
+using Value = std::variant<std::monostate, bool, std::int64_t, double, QString, QByteArray, QDate, QDateTime>;
+
+inline bool isNull(const Value& v)
+{
+    return std::holds_alternative<std::monostate>(v);
+}
+
+struct ColumnInfo {
+    QString name;
+    SqlType type = SqlType::NVarChar;
+    int length = 4000; // characters for text, bytes for binary; -1 = MAX
+    int precision = 18;
+    int scale = 0;
+    bool nullable = true;
+};
+
+struct Param {
+    QString name; // with or without '@'; empty for positional parameters
+    SqlType type = SqlType::NVarChar;
+    int length = 4000; // -1 = MAX
+    int precision = 18;
+    int scale = 0;
+    bool output = false;
+    Value value;
+};
+
+// An INFO (severity <= 10) or ERROR (severity >= 11) for the client.
+struct SqlMessage {
+    int number = 0;
+    int state = 1;
+    int severity = 16;
+    QString text;
+    QString procedure;
+    int line = 1;
+    bool isError() const { return severity > 10; }
+};
+
+} // namespace standin

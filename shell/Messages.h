@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QString>
+
+// The only way any code shows a message or asks a yes/no question.
+// Both calls forward to the installed presenter: the dialogs in the running
+// program, a scripted presenter in tests.
+
+enum MesajTuru : int {
+    MesajOlumlu = 0, // positive
+    MesajDikkat = 1, // caution
+    MesajUyari = 2,  // warning
+};
+
+class MessagePresenter {
+public:
+    virtual ~MessagePresenter() = default;
+    virtual void showMessage(const QString& text, int kind) = 0;
+    // True only when the user answered "Evet".
+    virtual bool askQuestion(const QString& text) = 0;
+};
+
+// Installs the presenter (not owned) and returns the previous one.
+// nullptr restores the fallback, which writes to the log and answers "Hayır".
+MessagePresenter* setMessagePresenter(MessagePresenter* presenter);
+MessagePresenter* messagePresenter();
+
+void MesajGoster(const QString& text, int kind);
+bool OnayAl(const QString& text);
