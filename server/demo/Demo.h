@@ -1,0 +1,34 @@
+#pragma once
+
+#include "Engine.h"
+
+#include <QString>
+
+#include <cstdint>
+
+// The demo company: schema of the company and ERP databases, the server-side
+// procedures, and a deterministic generator of realistic content.
+namespace standin::demo {
+
+// Names the client's default settings point at.
+inline const QString kCompanyDatabase = QStringLiteral("B2BDEMO");
+inline const QString kErpDatabase = QStringLiteral("NETSIS");
+inline const QString kDefaultLogin = QStringLiteral("b2b");
+inline const QString kDefaultPassword = QStringLiteral("B2b.Demo.2026");
+
+struct DemoOptions {
+    int products = 500;      // size of the catalogue
+    std::uint64_t seed = 1;  // same seed, same company
+    bool withContent = true; // false: schema only
+};
+
+// Creates the SQLite files of both databases in dir unless they exist, and
+// returns an engine configuration that serves them with the default login
+// (plus the given extra login, when not empty). Throws std::runtime_error.
+EngineConfig ensureDemoDatabases(const QString& dir, const DemoOptions& options,
+                                 const QString& extraLogin = {}, const QString& extraPassword = {});
+
+// Registers every procedure of the demo company with the engine.
+void registerProcedures(Engine& engine);
+
+} // namespace standin::demo
