@@ -1,0 +1,300 @@
+#include "DataListeModul.h"
+
+#include "Messages.h"
+#include "Platform.h"
+#include "ProgramUser.h"
+#include "Properties.h"
+#include "Utilities.h"
+
+#include <QAtomicInt>
+#include <QCoreApplication>
+
+namespace {
+
+const QString kOdbcSecenekleri = QStringLiteral("SQL_ATTR_LOGIN_TIMEOUT=5;SQL_ATTR_CONNECTION_TIMEOUT=5");
+
+QString yeniBaglantiAdi(const char* tur) {
+    static QAtomicInt sayac;
+    return QStringLiteral("%1-%2").arg(QLatin1String(tur)).arg(sayac.fetchAndAddRelaxed(1) + 1);
+}
+
+bool mantik(const QVariant& v) {
+    if (v.isNull())
+        return false;
+    if (v.metaType().id() == QMetaType::QString) {
+        const QString t = v.toString().trimmed();
+        if (t.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0)
+            return true;
+        bool ok = false;
+        const double d = t.toDouble(&ok);
+        return ok && d != 0.0;
+    }
+    return v.toBool();
+}
+
+int tamsayi(const QVariant& v) {
+    bool ok = false;
+    const int i = v.toInt(&ok);
+    return ok ? i : qRound(v.toDouble());
+}
+
+} // namespace
+
+QString odbcDegeri(const QString& value) {
+    static const QString ozel = QStringLiteral(";{}=");
+    bool brace = !value.isEmpty() && (value.front().isSpace() || value.back().isSpace());
+    for (const QChar c : value)
+        if (ozel.contains(c)) {
+            brace = true;
+            break;
+        }
+    if (!brace)
+        return value;
+    QString out = value;
+    out.replace(QLatin1Char('}'), QLatin1String("}}"));
+    return QLatin1Char('{') + out + QLatin1Char('}');
+}
+
+QString OdbcBaglantiBilgisi::baglantiMetni() const {
+    QString host = sunucu.trimmed();
+    const qsizetype slash = host.indexOf(QLatin1Char('\\'));
+    if (slash >= 0)
+        host = host.left(slash);
+    QString s = QStringLiteral("DRIVER={FreeTDS};SERVER=") + odbcDegeri(host);
+    if (port > 0)
+        s += QStringLiteral(";PORT=") + QString::number(port);
+    s += QStringLiteral(";DATABASE=") + odbcDegeri(veritabani) + QStringLiteral(";UID=") +
+         odbcDegeri(kullanici) + QStringLiteral(";PWD=") + odbcDegeri(sifre) + QStringLiteral(";APP=") +
+         odbcDegeri(uygulama) +
+         QStringLiteral(";TDS_Version=7.4;ClientCharset=UTF-8;Encryption=off;Timeout=") +
+         QString::number(komutZamanAsimi) + QLatin1Char(';');
+    return s;
+}
+
+TDataListeModul::TDataListeModul(TProperties& properties, TProgramUser& user, QObject* parent)
+    : QObject(parent)
+    , m_props(properties)
+    , m_user(user)
+    , m_sirketAdi(yeniBaglantiAdi("dbSirket"))
+    , m_netsisAdi(yeniBaglantiAdi("dbNetsis")) {
+    QSqlDatabase sirket = QSqlDatabase::addDatabase(QStringLiteral("QODBC"), m_sirketAdi);
+    sirket.setConnectOptions(kOdbcSecenekleri);
+    QSqlDatabase netsis = QSqlDatabase::addDatabase(QStringLiteral("QODBC"), m_netsisAdi);
+    netsis.setConnectOptions(kOdbcSecenekleri);
+}
+
+TDataListeModul::~TDataListeModul() {
+    for (const QString& name : {m_sirketAdi, m_netsisAdi}) {
+        {
+            QSqlDatabase db = QSqlDatabase::database(name, false);
+            if (db.isOpen())
+                db.close();
+        }
+        QSqlDatabase::removeDatabase(name);
+    }
+}
+
+QSqlDatabase TDataListeModul::dbSirket() const {
+    return QSqlDatabase::database(m_sirketAdi, false);
+}
+
+QSqlDatabase TDataListeModul::dbNetsis() const {
+    return QSqlDatabase::database(m_netsisAdi, false);
+}
+
+QString TDataListeModul::uygulamaAdiOlustur(const QString& kod, int terminalNo, const QString& surum) {
+    return kod + QStringLiteral(".t") + QString::number(terminalNo) + QStringLiteral(".v") + surum;
+}
+
+bool TDataListeModul::sirketBilgisi(const QString& uygulama, OdbcBaglantiBilgisi* out, QString* hata) const {
+    bool portOk = false;
+    QString portHata;
+    const int port = m_props.GetPort(&portOk, &portHata);
+    if (!portOk) {
+        *hata = portHata;
+        return false;
+    }
+    const QString host = m_props.GetHostName().trimmed();
+    if (host.isEmpty()) {
+        *hata = m_props.FLocalConnection
+                    ? QStringLiteral("Ayarlar.ini [Connect] Host_Local değeri yok veya çözülemedi")
+                    : QStringLiteral("Ayarlar.ini [Connect] Host değeri yok veya çözülemedi");
+        return false;
+    }
+    out->sunucu = host;
+    out->port = port;
+    out->veritabani = m_props.veritabani();
+    out->kullanici = m_props.kullaniciAdi();
+    out->sifre = m_props.sifre();
+    out->uygulama = uygulama;
+    return true;
+}
+
+int TDataListeModul::KullaniciGirisTest(const QString& KullaniciKodu, const QString& KullaniciSifre,
+                                        bool Kontrol, int KullaniciTipi) {
+    m_sonHata = {};
+
+    // 1. Another installation's code: refused without touching the network.
+    if (!Kontrol && KullaniciKodu != m_user.KullaniciKodu)
+        return 6;
+
+    // The connection parts; a missing host or a wrong port text is reported
+    // here instead of reaching the driver.
+    OdbcBaglantiBilgisi bilgi;
+    QString ayarHatasi;
+    const QString uygulama = uygulamaAdiOlustur(KullaniciKodu, m_user.TerninalNo,
+                                                SurumMetni(QCoreApplication::applicationFilePath()));
+    if (!sirketBilgisi(uygulama, &bilgi, &ayarHatasi)) {
+        MesajGoster(QStringLiteral("Hata : ") + ayarHatasi, MesajDikkat);
+        return 1;
+    }
+
+    // 2. Without the hosted server the service host must answer at the port.
+    if (!m_props.QYNHost && !tcpPortOpen(m_props.GetServisHost(), quint16(bilgi.port)))
+        return 3;
+
+    // 3.
+    m_props.KDatabase = bilgi.veritabani;
+
+    // 4. Every login replaces the whole connection string.
+    QSqlDatabase db = dbSirket();
+    if (db.isOpen())
+        db.close();
+    db.setDatabaseName(bilgi.baglantiMetni());
+    m_uygulamaAdi = uygulama;
+    QCoreApplication::processEvents();
+    if (!db.open())
+        return 1;
+
+    // 5. The login procedure.
+    sql::Query q(db);
+    q.prepare(
+        QStringLiteral("EXEC ap_LoginKontrolNew :GIRISKODU,:PASS,:TERMINALNO,:ISPLASIYER,:ISKONTROL,:HDDID,"
+                       ":CPUID,:PRODUCTID,:WANIP,:LANIP"));
+    q.bind(QStringLiteral("GIRISKODU"), KullaniciKodu);
+    q.bind(QStringLiteral("PASS"), passwordDigest(KullaniciSifre));
+    q.bind(QStringLiteral("TERMINALNO"), m_user.TerninalNo);
+    q.bind(QStringLiteral("ISPLASIYER"), KullaniciTipi == 0);
+    q.bind(QStringLiteral("ISKONTROL"), Kontrol);
+    q.bind(QStringLiteral("HDDID"), platform::diskSerial());
+    q.bind(QStringLiteral("CPUID"), platform::processorId());
+    q.bind(QStringLiteral("PRODUCTID"), platform::productId());
+    q.bind(QStringLiteral("WANIP"), publicIp().left(20));
+    q.bind(QStringLiteral("LANIP"), platform::localIpAddress());
+    if (!q.exec()) {
+        m_sonHata = q.error();
+        return GirisProsedurHatasi;
+    }
+
+    // 6.
+    if (!q.next()) {
+        if (q.error().isError()) {
+            m_sonHata = q.error();
+            return GirisProsedurHatasi;
+        }
+        return 8;
+    }
+
+    int sonuc = 0;
+    if (KullaniciTipi != 0) {
+        // 7. Customer login.
+        sonuc = tamsayi(q.value(QStringLiteral("SONUC")));
+        m_user.KullaniciTipi = 0;
+        m_user.Durumu = q.value(QStringLiteral("CARIDURUM")).toString();
+        m_user.Plasiyermi = QStringLiteral("H");
+        m_user.PlasiyerKodu.clear();
+        m_user.CepIsk = false;
+        m_user.CariPlasiyerKodu = q.value(QStringLiteral("PLSKODU")).toString();
+        m_user.KargoLimitAktif = mantik(q.value(QStringLiteral("IS_KARGOLIMIT")));
+        m_user.bYedek = mantik(q.value(QStringLiteral("BYEDEK")));
+        m_user.FYedek = q.value(QStringLiteral("FYEDEK")).toDouble();
+        m_user.SYedek = q.value(QStringLiteral("SYEDEK")).toString();
+        m_user.IadeYetki = q.value(QStringLiteral("IADEYETKI")).toString();
+        BaglantiId = tamsayi(q.value(QStringLiteral("BAGLANTIID")));
+    } else {
+        // 8. Sales representative login.
+        sonuc = tamsayi(q.value(QStringLiteral("SONUC")));
+        m_user.TicarisetUser = q.value(QStringLiteral("NETSISADI")).toString();
+        m_user.TicarisetPassword = radix64Decode(q.value(QStringLiteral("NETSISFIFRE")).toString());
+        m_user.Plasiyermi = QStringLiteral("E");
+        m_user.PlasiyerKodu = KullaniciKodu;
+        m_user.TerninalNo = 1;
+        m_user.KullaniciTipi = tamsayi(q.value(QStringLiteral("KULLANICITIPI")));
+        m_user.PlasiyerCariKisit.append(q.value(QStringLiteral("PLSKISIT")).toString());
+        m_user.CariPlasiyerKodu = q.value(QStringLiteral("PLSKODU")).toString();
+        m_user.CepIsk = mantik(q.value(QStringLiteral("ISK_ISACTIVE")));
+        m_user.CepIskKisit = mantik(q.value(QStringLiteral("ISKKISIT_ISACTIVE")));
+        m_user.bYedek = mantik(q.value(QStringLiteral("BYEDEK")));
+        m_user.FYedek = q.value(QStringLiteral("FYEDEK")).toDouble();
+        m_user.SYedek = q.value(QStringLiteral("SYEDEK")).toString();
+        m_user.SiparisMessage = mantik(q.value(QStringLiteral("SIPARIS_MESSAGE")));
+        m_user.PosMessage = mantik(q.value(QStringLiteral("POS_MESSAGE")));
+        m_user.IsOzelFiyat = mantik(q.value(QStringLiteral("ISOZELFIYAT")));
+        m_user.IadeYetki = q.value(QStringLiteral("IADEYETKI")).toString();
+        BaglantiId = tamsayi(q.value(QStringLiteral("BAGLANTIID")));
+        m_user.SiparisGecebilme = true;
+    }
+    if (q.error().isError()) {
+        // A column the procedure did not return.
+        m_sonHata = q.error();
+        return GirisProsedurHatasi;
+    }
+    // 9. The caller acts on the code only.
+    return sonuc;
+}
+
+bool TDataListeModul::BaglantiKontrol() {
+    QSqlDatabase db = dbSirket();
+    db.close();
+    if (!db.databaseName().isEmpty() && db.open()) {
+        emit baglantiYenilendi();
+        return true;
+    }
+    MesajGoster(QStringLiteral("Ana Makina ile bağlantı koptu. Daha sonra tekrar deneyiniz"), MesajDikkat);
+    emit baglantiKoptu();
+    return false;
+}
+
+QString TDataListeModul::BannerConnection() const {
+    OdbcBaglantiBilgisi bilgi;
+    QString hata;
+    if (!sirketBilgisi(QStringLiteral("banner"), &bilgi, &hata))
+        return {};
+    return bilgi.baglantiMetni();
+}
+
+QString TDataListeModul::NetsisBaglantiMetni() const {
+    OdbcBaglantiBilgisi bilgi;
+    // The ERP server is written as SQL Server clients write it:
+    // "host", "host\instance" or "host,port".
+    QString host = m_props.vtHostName.trimmed();
+    const qsizetype comma = host.indexOf(QLatin1Char(','));
+    if (comma >= 0) {
+        bilgi.port = host.mid(comma + 1).trimmed().toInt();
+        host = host.left(comma);
+    }
+    bilgi.sunucu = host;
+    bilgi.veritabani = m_props.AktarimSirketi;
+    bilgi.kullanici = m_props.vtUserName;
+    bilgi.sifre = m_props.vtPassword;
+    bilgi.uygulama = QStringLiteral("B2B");
+    return bilgi.baglantiMetni();
+}
+
+bool TDataListeModul::NetsisBaglan() {
+    QSqlDatabase db = dbNetsis();
+    if (db.isOpen())
+        db.close();
+    db.setDatabaseName(NetsisBaglantiMetni());
+    if (m_props.vtHostName.trimmed().isEmpty()) {
+        MesajGoster(QStringLiteral("Netsis Server'e bağlanamadı !...") + QStringLiteral("sunucu adresi boş"),
+                    MesajDikkat);
+        return false;
+    }
+    if (db.open())
+        return true;
+    const QString hata = sql::Error::fromQt(db.lastError()).text;
+    db.close();
+    MesajGoster(QStringLiteral("Netsis Server'e bağlanamadı !...") + hata, MesajDikkat);
+    return false;
+}

@@ -1,0 +1,102 @@
+#pragma once
+
+#include "SqlHelper.h"
+
+#include <QObject>
+#include <QSqlDatabase>
+#include <QString>
+
+#include <limits>
+
+class TProgramUser;
+class TProperties;
+
+// Parts of an ODBC connection to SQL Server through FreeTDS. Values are
+// written in ODBC form: one that could change the meaning of the string
+// (';', '{', '}', '=', surrounding blanks) is enclosed in braces with every
+// '}' doubled, so no value can add or replace a key.
+struct OdbcBaglantiBilgisi {
+    QString sunucu; // host; a "host\instance" is reduced to host
+    int port = 0;   // 0: the driver's default
+    QString veritabani;
+    QString kullanici;
+    QString sifre;
+    QString uygulama;        // application name (APP)
+    int komutZamanAsimi = 5; // seconds per command
+
+    QString baglantiMetni() const;
+};
+
+// Writes one ODBC connection-string value (braced when needed).
+QString odbcDegeri(const QString& value);
+
+// The data module: the company connection dbSirket, the ERP connection
+// dbNetsis, the login check and the re-opening of a lost connection.
+class TDataListeModul : public QObject {
+    Q_OBJECT
+public:
+    // Result of KullaniciGirisTest when the login procedure itself failed
+    // (missing procedure, missing column, lost connection): SonHata() holds
+    // the error for the application-wide handler.
+    static constexpr int GirisProsedurHatasi = std::numeric_limits<int>::min();
+
+    TDataListeModul(TProperties& properties, TProgramUser& user, QObject* parent = nullptr);
+    ~TDataListeModul() override;
+
+    QSqlDatabase dbSirket() const;
+    QSqlDatabase dbNetsis() const;
+
+    // The login check: 0 accepted, 1 connection failed, 2 faulty definitions,
+    // 3 service host not answering (QYNHost off), 6 code is not the
+    // installation's, 7 wrong password, 8 no row, others as the server says.
+    // kullaniciTipi is the login mode: 0 sales representative, else customer.
+    int KullaniciGirisTest(const QString& KullaniciKodu, const QString& KullaniciSifre, bool Kontrol,
+                           int KullaniciTipi);
+
+    // Closes and re-opens the company connection with the same string. On
+    // failure shows "Ana Makina ile bağlantı koptu. Daha sonra tekrar
+    // deneyiniz", emits baglantiKoptu() and returns false; on success emits
+    // baglantiYenilendi() (the main window then reports presence).
+    bool BaglantiKontrol();
+
+    // The connection string of a banner thread (application name "banner").
+    // Empty when the settings give no usable host or port.
+    QString BannerConnection() const;
+
+    // The ERP connection string from the settings row (vtHostName,
+    // AktarimSirketi, vtUserName, vtPassword; application name "B2B").
+    QString NetsisBaglantiMetni() const;
+    // Closes an open ERP connection, gives it the ERP string and opens it.
+    // On failure shows "Netsis Server'e bağlanamadı !..." + the error and
+    // leaves it closed.
+    bool NetsisBaglan();
+
+    // The login identifier (BAGLANTIID) of the last answered login.
+    int BaglantiId = 0;
+    // Application name of the last login: code ".t" terminal ".v" version.
+    QString uygulamaAdi() const { return m_uygulamaAdi; }
+    // Error of the last KullaniciGirisTest that returned GirisProsedurHatasi.
+    const sql::Error& SonHata() const { return m_sonHata; }
+
+    // The name a connection carries: code + ".t" + terminal + ".v" + version.
+    static QString uygulamaAdiOlustur(const QString& kod, int terminalNo, const QString& surum);
+
+signals:
+    // The connection could not be re-opened: the main window clears the
+    // logged-in flag and closes without questions or logout.
+    void baglantiKoptu();
+    // The connection was re-opened.
+    void baglantiYenilendi();
+
+private:
+    // The company connection parts for an application name; false (with a
+    // message in *hata) when the settings give no host or no valid port.
+    bool sirketBilgisi(const QString& uygulama, OdbcBaglantiBilgisi* out, QString* hata) const;
+
+    TProperties& m_props;
+    TProgramUser& m_user;
+    QString m_sirketAdi;
+    QString m_netsisAdi;
+    QString m_uygulamaAdi;
+    sql::Error m_sonHata;
+};
