@@ -1,0 +1,127 @@
+#include "Packets.h"
+
+#include "Wire.h"
+
+#include <cstring>
+
+namespace standin::tds {
+
+MessageReader::MessageReader(net::Handle handle, std::size_t maxMessageBytes)
+    : m_handle(handle)
+    , m_max(maxMessageBytes) {}
+
+bool MessageReader::fill(std::size_t needed) {
+    while (static_cast<std::size_t>(m_buffer.size()) - m_pos < needed) {
+        if (m_pos > 0) {
+            m_buffer.remove(0, static_cast<qsizetype>(m_pos));
+            m_pos = 0;
+        }
+        char chunk[16384];
+        const long n = net::receiveSome(m_handle, chunk, sizeof chunk);
+        if (n <= 0)
+            return false;
+        m_buffer.append(chunk, n);
+    }
+    return true;
+}
+
+bool MessageReader::read(Message& out) {
+    out = Message{};
+    bool first = true;
+    for (;;) {
+        if (!fill(packet::HeaderSize)) {
+            if (first && static_cast<std::size_t>(m_buffer.size()) == m_pos)
+                return false;
+            throw ProtocolError("connection closed inside a packet");
+        }
+        const auto* h = reinterpret_cast<const std::uint8_t*>(m_buffer.constData() + m_pos);
+        const std::uint8_t type = h[0];
+        const std::uint8_t status = h[1];
+        const std::size_t length = (static_cast<std::size_t>(h[2]) << 8) | h[3];
+        if (length < packet::HeaderSize)
+            throw ProtocolError("packet length below the header size");
+        if (!fill(length))
+            throw ProtocolError("connection closed inside a packet");
+        if (first) {
+            out.type = type;
+            out.status = status;
+            first = false;
+        } else if (type != out.type) {
+            throw ProtocolError("packet type changes inside a message");
+        }
+        const std::size_t body = length - packet::HeaderSize;
+        if (static_cast<std::size_t>(out.payload.size()) + body > m_max)
+            throw ProtocolError("message larger than the limit");
+        out.payload.append(m_buffer.constData() + m_pos + packet::HeaderSize, static_cast<qsizetype>(body));
+        m_pos += length;
+        if (status & packet::StatusEom) {
+            if (status & packet::StatusIgnore) {
+                // The client abandoned this message; read the next one.
+                out = Message{};
+                first = true;
+                continue;
+            }
+            return true;
+        }
+    }
+}
+
+MessageWriter::MessageWriter(net::Handle handle, std::uint16_t spid)
+    : m_handle(handle)
+    , m_spid(spid) {}
+
+void MessageWriter::setPacketSize(int size) {
+    m_packetSize = size;
+}
+
+void MessageWriter::sendPacket(std::uint8_t type, std::uint8_t status, const char* data, std::size_t size) {
+    if (m_broken)
+        return;
+    const std::size_t length = size + packet::HeaderSize;
+    m_packet.resize(static_cast<qsizetype>(length));
+    char* p = m_packet.data();
+    p[0] = static_cast<char>(type);
+    p[1] = static_cast<char>(status);
+    p[2] = static_cast<char>(length >> 8);
+    p[3] = static_cast<char>(length & 0xFF);
+    p[4] = static_cast<char>(m_spid >> 8);
+    p[5] = static_cast<char>(m_spid & 0xFF);
+    p[6] = static_cast<char>(m_packetId++);
+    p[7] = 0;
+    std::memcpy(p + packet::HeaderSize, data, size);
+    if (!net::sendAll(m_handle, p, length))
+        m_broken = true;
+}
+
+void MessageWriter::flushFull() {
+    const auto cap = static_cast<qsizetype>(m_packetSize - packet::HeaderSize);
+    if (static_cast<std::size_t>(m_buffer.size()) > m_peak) {
+        m_peak = static_cast<std::size_t>(m_buffer.size());
+        if (onPeak)
+            onPeak(m_peak);
+    }
+    if (m_buffer.size() <= cap)
+        return;
+    qsizetype offset = 0;
+    // Keep at least one byte so that endMessage() has a packet to mark.
+    while (m_buffer.size() - offset > cap) {
+        sendPacket(packet::Reply, 0, m_buffer.constData() + offset, static_cast<std::size_t>(cap));
+        offset += cap;
+    }
+    m_buffer.remove(0, offset);
+    if (m_broken)
+        m_buffer.clear();
+}
+
+void MessageWriter::endMessage() {
+    flushFull();
+    sendPacket(packet::Reply, packet::StatusEom, m_buffer.constData(),
+               static_cast<std::size_t>(m_buffer.size()));
+    m_buffer.clear();
+}
+
+void MessageWriter::sendSingle(std::uint8_t type, const QByteArray& payload) {
+    sendPacket(type, packet::StatusEom, payload.constData(), static_cast<std::size_t>(payload.size()));
+}
+
+} // namespace standin::tds

@@ -1,0 +1,883 @@
+#include "Wire.h"
+
+#include "Codepage.h"
+
+#include <QTime>
+
+#include <cmath>
+#include <cstring>
+
+namespace standin::tds {
+
+__extension__ using uint128 = unsigned __int128;
+
+// ---------------------------------------------------------------- Reader
+
+void Reader::need(std::size_t n) const {
+    if (n > m_size - m_pos)
+        throw ProtocolError("message ends too early");
+}
+
+std::uint8_t Reader::u8() {
+    need(1);
+    return m_data[m_pos++];
+}
+
+std::uint8_t Reader::peek() const {
+    need(1);
+    return m_data[m_pos];
+}
+
+std::uint16_t Reader::u16() {
+    const std::uint8_t* p = raw(2);
+    return static_cast<std::uint16_t>(p[0] | (p[1] << 8));
+}
+
+std::uint16_t Reader::u16be() {
+    const std::uint8_t* p = raw(2);
+    return static_cast<std::uint16_t>((p[0] << 8) | p[1]);
+}
+
+std::uint32_t Reader::u32() {
+    return uint(4);
+}
+
+std::uint32_t Reader::uint(int bytes) {
+    const std::uint8_t* p = raw(static_cast<std::size_t>(bytes));
+    std::uint32_t v = 0;
+    for (int i = bytes - 1; i >= 0; --i)
+        v = (v << 8) | p[i];
+    return v;
+}
+
+std::uint64_t Reader::u64() {
+    const std::uint64_t lo = u32();
+    const std::uint64_t hi = u32();
+    return lo | (hi << 32);
+}
+
+const std::uint8_t* Reader::raw(std::size_t n) {
+    need(n);
+    const std::uint8_t* p = m_data + m_pos;
+    m_pos += n;
+    return p;
+}
+
+QByteArray Reader::bytes(std::size_t n) {
+    const std::uint8_t* p = raw(n);
+    return QByteArray(reinterpret_cast<const char*>(p), static_cast<qsizetype>(n));
+}
+
+QString Reader::utf16(std::size_t chars) {
+    const std::uint8_t* p = raw(chars * 2);
+    QString s(static_cast<qsizetype>(chars), Qt::Uninitialized);
+    char16_t* d = reinterpret_cast<char16_t*>(s.data());
+    for (std::size_t i = 0; i < chars; ++i)
+        d[i] = static_cast<char16_t>(p[2 * i] | (p[2 * i + 1] << 8));
+    return s;
+}
+
+void Reader::seek(std::size_t pos) {
+    if (pos > m_size)
+        throw ProtocolError("offset outside the message");
+    m_pos = pos;
+}
+
+// ---------------------------------------------------------------- writing
+
+void put16(QByteArray& out, std::uint16_t v) {
+    const char b[2] = {static_cast<char>(v & 0xFF), static_cast<char>(v >> 8)};
+    out.append(b, 2);
+}
+
+void put16be(QByteArray& out, std::uint16_t v) {
+    const char b[2] = {static_cast<char>(v >> 8), static_cast<char>(v & 0xFF)};
+    out.append(b, 2);
+}
+
+void put32(QByteArray& out, std::uint32_t v) {
+    const char b[4] = {static_cast<char>(v & 0xFF), static_cast<char>((v >> 8) & 0xFF),
+                       static_cast<char>((v >> 16) & 0xFF), static_cast<char>(v >> 24)};
+    out.append(b, 4);
+}
+
+void put64(QByteArray& out, std::uint64_t v) {
+    put32(out, static_cast<std::uint32_t>(v));
+    put32(out, static_cast<std::uint32_t>(v >> 32));
+}
+
+void putUtf16(QByteArray& out, QStringView text) {
+    static_assert(Q_BYTE_ORDER == Q_LITTLE_ENDIAN, "UTF-16 is copied as little-endian");
+    out.append(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
+}
+
+void putBVarChar(QByteArray& out, QStringView text) {
+    const QStringView t = text.left(255);
+    put8(out, static_cast<std::uint8_t>(t.size()));
+    putUtf16(out, t);
+}
+
+void putUsVarChar(QByteArray& out, QStringView text) {
+    const QStringView t = text.left(65535);
+    put16(out, static_cast<std::uint16_t>(t.size()));
+    putUtf16(out, t);
+}
+
+// ---------------------------------------------------------------- calendar
+
+namespace {
+const qint64 kJulian1900 = QDate(1900, 1, 1).toJulianDay();
+const qint64 kJulian0001 = QDate(1, 1, 1).toJulianDay();
+} // namespace
+
+std::int32_t daysSince1900(const QDate& date) {
+    return static_cast<std::int32_t>(date.toJulianDay() - kJulian1900);
+}
+
+std::int32_t daysSince0001(const QDate& date) {
+    return static_cast<std::int32_t>(date.toJulianDay() - kJulian0001);
+}
+
+QDate dateFrom1900(std::int32_t days) {
+    return QDate::fromJulianDay(kJulian1900 + days);
+}
+
+QDate dateFrom0001(std::int32_t days) {
+    return QDate::fromJulianDay(kJulian0001 + days);
+}
+
+// ---------------------------------------------------------------- types
+
+WireType wireType(SqlType sqlType, int length, int precision, int scale) {
+    WireType t;
+    t.sqlType = sqlType;
+    switch (sqlType) {
+    case SqlType::Bit:
+        t.id = type::BitN;
+        t.size = 1;
+        break;
+    case SqlType::TinyInt:
+        t.id = type::IntN;
+        t.size = 1;
+        break;
+    case SqlType::SmallInt:
+        t.id = type::IntN;
+        t.size = 2;
+        break;
+    case SqlType::Int:
+        t.id = type::IntN;
+        t.size = 4;
+        break;
+    case SqlType::BigInt:
+        t.id = type::IntN;
+        t.size = 8;
+        break;
+    case SqlType::Real:
+        t.id = type::FltN;
+        t.size = 4;
+        break;
+    case SqlType::Float:
+        t.id = type::FltN;
+        t.size = 8;
+        break;
+    case SqlType::Money:
+        t.id = type::MoneyN;
+        t.size = 8;
+        break;
+    case SqlType::Decimal: {
+        t.id = type::DecimalN;
+        const int p = precision < 1 ? 18 : (precision > 38 ? 38 : precision);
+        const int s = scale < 0 ? 0 : (scale > p ? p : scale);
+        t.precision = static_cast<std::uint8_t>(p);
+        t.scale = static_cast<std::uint8_t>(s);
+        t.size = p <= 9 ? 5 : p <= 19 ? 9 : p <= 28 ? 13 : 17;
+        break;
+    }
+    case SqlType::Date:
+        t.id = type::DateN;
+        t.size = 3;
+        break;
+    case SqlType::DateTime:
+        t.id = type::DateTimN;
+        t.size = 8;
+        break;
+    case SqlType::DateTime2:
+        t.id = type::DateTime2N;
+        t.scale = 7;
+        t.size = 8;
+        break;
+    case SqlType::VarChar:
+        t.id = type::BigVarChr;
+        t.plp = length < 0 || length > 8000;
+        t.size = t.plp ? 0xFFFF : (length == 0 ? 1 : length);
+        break;
+    case SqlType::NVarChar:
+        t.id = type::NVarChar;
+        t.plp = length < 0 || length > 4000;
+        t.size = t.plp ? 0xFFFF : 2 * (length == 0 ? 1 : length);
+        break;
+    case SqlType::VarBinary:
+        t.id = type::BigVarBin;
+        t.plp = length < 0 || length > 8000;
+        t.size = t.plp ? 0xFFFF : (length == 0 ? 1 : length);
+        break;
+    }
+    return t;
+}
+
+void putTypeInfo(QByteArray& out, const WireType& t) {
+    put8(out, t.id);
+    switch (t.id) {
+    case type::IntN:
+    case type::BitN:
+    case type::FltN:
+    case type::MoneyN:
+    case type::DateTimN:
+        put8(out, static_cast<std::uint8_t>(t.size));
+        break;
+    case type::DecimalN:
+        put8(out, static_cast<std::uint8_t>(t.size));
+        put8(out, t.precision);
+        put8(out, t.scale);
+        break;
+    case type::DateN:
+        break;
+    case type::DateTime2N:
+        put8(out, t.scale);
+        break;
+    case type::BigVarChr:
+    case type::NVarChar:
+        put16(out, static_cast<std::uint16_t>(t.size));
+        out.append(kCollation, 5);
+        break;
+    case type::BigVarBin:
+        put16(out, static_cast<std::uint16_t>(t.size));
+        break;
+    default:
+        break;
+    }
+}
+
+namespace {
+
+bool toInt64(const Value& v, std::int64_t& out) {
+    if (const auto* i = std::get_if<std::int64_t>(&v)) {
+        out = *i;
+        return true;
+    }
+    if (const auto* b = std::get_if<bool>(&v)) {
+        out = *b ? 1 : 0;
+        return true;
+    }
+    if (const auto* d = std::get_if<double>(&v)) {
+        if (!std::isfinite(*d))
+            return false;
+        out = static_cast<std::int64_t>(std::llround(*d));
+        return true;
+    }
+    if (const auto* s = std::get_if<QString>(&v)) {
+        bool ok = false;
+        out = s->trimmed().toLongLong(&ok);
+        if (!ok) {
+            const double d = s->trimmed().toDouble(&ok);
+            if (ok && std::isfinite(d))
+                out = static_cast<std::int64_t>(std::llround(d));
+            else
+                ok = false;
+        }
+        return ok;
+    }
+    return false;
+}
+
+bool toDouble(const Value& v, double& out) {
+    if (const auto* d = std::get_if<double>(&v)) {
+        out = *d;
+        return std::isfinite(*d);
+    }
+    if (const auto* i = std::get_if<std::int64_t>(&v)) {
+        out = static_cast<double>(*i);
+        return true;
+    }
+    if (const auto* b = std::get_if<bool>(&v)) {
+        out = *b ? 1 : 0;
+        return true;
+    }
+    if (const auto* s = std::get_if<QString>(&v)) {
+        bool ok = false;
+        out = s->trimmed().toDouble(&ok);
+        return ok && std::isfinite(out);
+    }
+    return false;
+}
+
+bool toDateTime(const Value& v, QDateTime& out) {
+    if (const auto* dt = std::get_if<QDateTime>(&v)) {
+        out = *dt;
+        return dt->isValid();
+    }
+    if (const auto* d = std::get_if<QDate>(&v)) {
+        out = QDateTime(*d, QTime(0, 0));
+        return d->isValid();
+    }
+    if (const auto* s = std::get_if<QString>(&v)) {
+        const QString t = s->trimmed();
+        out = QDateTime::fromString(t, Qt::ISODateWithMs);
+        if (!out.isValid())
+            out = QDateTime::fromString(t, QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"));
+        if (!out.isValid())
+            out = QDateTime::fromString(t, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+        if (!out.isValid()) {
+            const QDate d = QDate::fromString(t, Qt::ISODate);
+            if (d.isValid())
+                out = QDateTime(d, QTime(0, 0));
+        }
+        return out.isValid();
+    }
+    return false;
+}
+
+QString toText(const Value& v) {
+    if (const auto* s = std::get_if<QString>(&v))
+        return *s;
+    if (const auto* i = std::get_if<std::int64_t>(&v))
+        return QString::number(*i);
+    if (const auto* d = std::get_if<double>(&v))
+        return QString::number(*d, 'g', 17);
+    if (const auto* b = std::get_if<bool>(&v))
+        return *b ? QStringLiteral("1") : QStringLiteral("0");
+    if (const auto* ba = std::get_if<QByteArray>(&v))
+        return QString::fromUtf8(*ba);
+    if (const auto* d = std::get_if<QDate>(&v))
+        return d->toString(Qt::ISODate);
+    if (const auto* dt = std::get_if<QDateTime>(&v))
+        return dt->toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"));
+    return {};
+}
+
+QByteArray toBytes(const Value& v) {
+    if (const auto* ba = std::get_if<QByteArray>(&v))
+        return *ba;
+    return toText(v).toUtf8();
+}
+
+void putPlp(QByteArray& out, const char* data, qsizetype size) {
+    put64(out, static_cast<std::uint64_t>(size));
+    if (size > 0) {
+        put32(out, static_cast<std::uint32_t>(size));
+        out.append(data, size);
+    }
+    put32(out, 0);
+}
+
+void putNull(QByteArray& out, const WireType& t) {
+    if (t.plp)
+        put64(out, ~std::uint64_t(0));
+    else if (t.id == type::BigVarChr || t.id == type::NVarChar || t.id == type::BigVarBin)
+        put16(out, 0xFFFF);
+    else
+        put8(out, 0);
+}
+
+uint128 pow10(int n) {
+    uint128 r = 1;
+    for (int i = 0; i < n; ++i)
+        r *= 10;
+    return r;
+}
+
+} // namespace
+
+void putValue(QByteArray& out, const WireType& t, const Value& value) {
+    if (isNull(value)) {
+        putNull(out, t);
+        return;
+    }
+    switch (t.sqlType) {
+    case SqlType::Bit: {
+        std::int64_t i = 0;
+        if (!toInt64(value, i))
+            return putNull(out, t);
+        put8(out, 1);
+        put8(out, i != 0 ? 1 : 0);
+        return;
+    }
+    case SqlType::TinyInt:
+    case SqlType::SmallInt:
+    case SqlType::Int:
+    case SqlType::BigInt: {
+        std::int64_t i = 0;
+        if (!toInt64(value, i))
+            return putNull(out, t);
+        put8(out, static_cast<std::uint8_t>(t.size));
+        if (t.size == 1)
+            put8(out, static_cast<std::uint8_t>(i));
+        else if (t.size == 2)
+            put16(out, static_cast<std::uint16_t>(i));
+        else if (t.size == 4)
+            put32(out, static_cast<std::uint32_t>(i));
+        else
+            put64(out, static_cast<std::uint64_t>(i));
+        return;
+    }
+    case SqlType::Real:
+    case SqlType::Float: {
+        double d = 0;
+        if (!toDouble(value, d))
+            return putNull(out, t);
+        put8(out, static_cast<std::uint8_t>(t.size));
+        if (t.size == 4) {
+            const float f = static_cast<float>(d);
+            std::uint32_t bits;
+            std::memcpy(&bits, &f, 4);
+            put32(out, bits);
+        } else {
+            std::uint64_t bits;
+            std::memcpy(&bits, &d, 8);
+            put64(out, bits);
+        }
+        return;
+    }
+    case SqlType::Money: {
+        double d = 0;
+        if (!toDouble(value, d))
+            return putNull(out, t);
+        const auto v = static_cast<std::int64_t>(std::llround(d * 10000.0));
+        const auto u = static_cast<std::uint64_t>(v);
+        put8(out, 8);
+        put32(out, static_cast<std::uint32_t>(u >> 32));
+        put32(out, static_cast<std::uint32_t>(u));
+        return;
+    }
+    case SqlType::Decimal: {
+        double d = 0;
+        if (!toDouble(value, d))
+            return putNull(out, t);
+        const long double scaled =
+            std::fabs(static_cast<long double>(d)) * static_cast<long double>(pow10(t.scale));
+        const uint128 mag = static_cast<uint128>(std::roundl(scaled));
+        const int bytes = t.size - 1;
+        put8(out, static_cast<std::uint8_t>(t.size));
+        put8(out, d < 0 && mag != 0 ? 0 : 1);
+        for (int i = 0; i < bytes; ++i)
+            put8(out, static_cast<std::uint8_t>(mag >> (8 * i)));
+        return;
+    }
+    case SqlType::Date: {
+        QDateTime dt;
+        if (!toDateTime(value, dt))
+            return putNull(out, t);
+        const auto days = static_cast<std::uint32_t>(daysSince0001(dt.date()));
+        put8(out, 3);
+        put8(out, static_cast<std::uint8_t>(days));
+        put16(out, static_cast<std::uint16_t>(days >> 8));
+        return;
+    }
+    case SqlType::DateTime: {
+        QDateTime dt;
+        if (!toDateTime(value, dt))
+            return putNull(out, t);
+        QDate date = dt.date();
+        // 1/300 s ticks; a value that rounds up to midnight moves to the next day.
+        std::int64_t ticks = (static_cast<std::int64_t>(dt.time().msecsSinceStartOfDay()) * 3 + 5) / 10;
+        if (ticks >= 300LL * 86400) {
+            ticks -= 300LL * 86400;
+            date = date.addDays(1);
+        }
+        put8(out, 8);
+        put32(out, static_cast<std::uint32_t>(daysSince1900(date)));
+        put32(out, static_cast<std::uint32_t>(ticks));
+        return;
+    }
+    case SqlType::DateTime2: {
+        QDateTime dt;
+        if (!toDateTime(value, dt))
+            return putNull(out, t);
+        const std::uint64_t units = static_cast<std::uint64_t>(dt.time().msecsSinceStartOfDay()) * 10000;
+        const auto days = static_cast<std::uint32_t>(daysSince0001(dt.date()));
+        put8(out, 8);
+        put32(out, static_cast<std::uint32_t>(units));
+        put8(out, static_cast<std::uint8_t>(units >> 32));
+        put8(out, static_cast<std::uint8_t>(days));
+        put16(out, static_cast<std::uint16_t>(days >> 8));
+        return;
+    }
+    case SqlType::VarChar: {
+        QByteArray bytes = codepage::toCp1254(toText(value));
+        if (t.plp)
+            return putPlp(out, bytes.constData(), bytes.size());
+        if (bytes.size() > t.size)
+            bytes.truncate(t.size);
+        put16(out, static_cast<std::uint16_t>(bytes.size()));
+        out.append(bytes);
+        return;
+    }
+    case SqlType::NVarChar: {
+        const QString text = toText(value);
+        if (t.plp)
+            return putPlp(out, reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
+        QStringView view(text);
+        if (view.size() * 2 > t.size)
+            view = view.left(t.size / 2);
+        put16(out, static_cast<std::uint16_t>(view.size() * 2));
+        putUtf16(out, view);
+        return;
+    }
+    case SqlType::VarBinary: {
+        QByteArray bytes = toBytes(value);
+        if (t.plp)
+            return putPlp(out, bytes.constData(), bytes.size());
+        if (bytes.size() > t.size)
+            bytes.truncate(t.size);
+        put16(out, static_cast<std::uint16_t>(bytes.size()));
+        out.append(bytes);
+        return;
+    }
+    }
+}
+
+// ---------------------------------------------------------------- parameters
+
+namespace {
+
+enum class TextKind { Single, Utf16, Binary };
+
+QString decodeSingleByte(const QByteArray& bytes, const std::uint8_t* collation) {
+    // fUTF8 (bit 26 of the collation's first four bytes) switches VARCHAR to UTF-8.
+    if (collation && (collation[3] & 0x04))
+        return QString::fromUtf8(bytes);
+    return codepage::fromCp1254(bytes);
+}
+
+Value textValue(const QByteArray& bytes, TextKind kind, const std::uint8_t* collation) {
+    switch (kind) {
+    case TextKind::Single:
+        return decodeSingleByte(bytes, collation);
+    case TextKind::Utf16: {
+        if (bytes.size() % 2 != 0)
+            throw ProtocolError("odd UTF-16 length");
+        Reader r(bytes);
+        return r.utf16(static_cast<std::size_t>(bytes.size() / 2));
+    }
+    case TextKind::Binary:
+        return bytes;
+    }
+    return {};
+}
+
+// A PLP value: total length, chunks, terminator. Returns false for NULL.
+bool readPlp(Reader& in, QByteArray& out) {
+    const std::uint64_t total = in.u64();
+    if (total == ~std::uint64_t(0))
+        return false;
+    if (total != ~std::uint64_t(0) - 1 && total > in.remaining())
+        throw ProtocolError("PLP length beyond the message");
+    for (;;) {
+        const std::uint32_t chunk = in.u32();
+        if (chunk == 0)
+            break;
+        out.append(in.bytes(chunk));
+    }
+    return true;
+}
+
+std::int64_t signedInt(std::uint64_t v, int bytes) {
+    switch (bytes) {
+    case 1:
+        return static_cast<std::uint8_t>(v); // tinyint is unsigned
+    case 2:
+        return static_cast<std::int16_t>(v);
+    case 4:
+        return static_cast<std::int32_t>(v);
+    default:
+        return static_cast<std::int64_t>(v);
+    }
+}
+
+Value readFixedOrN(Reader& in, std::uint8_t id, int len, const Param& p) {
+    switch (id) {
+    case type::Int1:
+    case type::Int2:
+    case type::Int4:
+    case type::Int8:
+    case type::IntN: {
+        if (len != 1 && len != 2 && len != 4 && len != 8)
+            throw ProtocolError("bad integer length");
+        const std::uint64_t lo = in.uint(len > 4 ? 4 : len);
+        const std::uint64_t hi = len == 8 ? in.u32() : 0;
+        return signedInt(lo | (hi << 32), len);
+    }
+    case type::Bit:
+    case type::BitN:
+        if (len != 1)
+            throw ProtocolError("bad bit length");
+        return in.u8() != 0;
+    case type::Flt4:
+    case type::Flt8:
+    case type::FltN:
+        if (len == 4) {
+            const std::uint32_t bits = in.u32();
+            float f;
+            std::memcpy(&f, &bits, 4);
+            return static_cast<double>(f);
+        } else if (len == 8) {
+            const std::uint64_t bits = in.u64();
+            double d;
+            std::memcpy(&d, &bits, 8);
+            return d;
+        }
+        throw ProtocolError("bad float length");
+    case type::Money:
+    case type::Money4:
+    case type::MoneyN:
+        if (len == 4)
+            return static_cast<double>(in.i32()) / 10000.0;
+        if (len == 8) {
+            const std::uint64_t hi = in.u32();
+            const std::uint64_t lo = in.u32();
+            return static_cast<double>(static_cast<std::int64_t>((hi << 32) | lo)) / 10000.0;
+        }
+        throw ProtocolError("bad money length");
+    case type::DateTim4:
+    case type::DateTime:
+    case type::DateTimN:
+        if (len == 4) {
+            const std::uint16_t days = in.u16();
+            const std::uint16_t minutes = in.u16();
+            return QDateTime(dateFrom1900(days), QTime(0, 0).addSecs(minutes * 60));
+        }
+        if (len == 8) {
+            const std::int32_t days = in.i32();
+            const std::uint32_t ticks = in.u32();
+            const auto ms = static_cast<int>((static_cast<std::uint64_t>(ticks) * 10 + 1) / 3);
+            return QDateTime(dateFrom1900(days), QTime::fromMSecsSinceStartOfDay(ms % 86400000));
+        }
+        throw ProtocolError("bad datetime length");
+    case type::Guid: {
+        if (len != 16)
+            throw ProtocolError("bad guid length");
+        const QByteArray b = in.bytes(16);
+        const auto* u = reinterpret_cast<const std::uint8_t*>(b.constData());
+        return QString::asprintf("%02X%02X%02X%02X-%02X%02X-%02X%02X-%02X%02X-%02X%02X%02X%02X%02X%02X", u[3],
+                                 u[2], u[1], u[0], u[5], u[4], u[7], u[6], u[8], u[9], u[10], u[11], u[12],
+                                 u[13], u[14], u[15]);
+    }
+    default:
+        break;
+    }
+    Q_UNUSED(p);
+    throw ProtocolError("unsupported parameter type");
+}
+
+} // namespace
+
+Param readParam(Reader& in) {
+    Param p;
+    p.name = in.bVarChar();
+    const std::uint8_t status = in.u8();
+    p.output = (status & 0x01) != 0;
+    const std::uint8_t id = in.u8();
+    p.length = 0;
+    p.precision = 0;
+    p.scale = 0;
+
+    auto fixed = [&](SqlType t, int len) {
+        p.type = t;
+        p.value = readFixedOrN(in, id, len, p);
+    };
+    auto nullable = [&](SqlType t) {
+        p.type = t;
+        const int maxLen = in.u8();
+        const int len = in.u8();
+        if (len == 0)
+            return;
+        if (len > maxLen && maxLen != 0)
+            throw ProtocolError("value longer than its type");
+        p.value = readFixedOrN(in, id, len, p);
+    };
+
+    switch (id) {
+    case type::Null:
+        p.type = SqlType::Int;
+        return p;
+    case type::Int1:
+        fixed(SqlType::TinyInt, 1);
+        return p;
+    case type::Bit:
+        fixed(SqlType::Bit, 1);
+        return p;
+    case type::Int2:
+        fixed(SqlType::SmallInt, 2);
+        return p;
+    case type::Int4:
+        fixed(SqlType::Int, 4);
+        return p;
+    case type::Int8:
+        fixed(SqlType::BigInt, 8);
+        return p;
+    case type::DateTim4:
+        fixed(SqlType::DateTime, 4);
+        return p;
+    case type::DateTime:
+        fixed(SqlType::DateTime, 8);
+        return p;
+    case type::Flt4:
+        fixed(SqlType::Real, 4);
+        return p;
+    case type::Flt8:
+        fixed(SqlType::Float, 8);
+        return p;
+    case type::Money:
+        fixed(SqlType::Money, 8);
+        return p;
+    case type::Money4:
+        fixed(SqlType::Money, 4);
+        return p;
+    case type::IntN: {
+        const int maxLen = in.peek();
+        nullable(maxLen == 1   ? SqlType::TinyInt
+                 : maxLen == 2 ? SqlType::SmallInt
+                 : maxLen == 8 ? SqlType::BigInt
+                               : SqlType::Int);
+        return p;
+    }
+    case type::BitN:
+        nullable(SqlType::Bit);
+        return p;
+    case type::FltN: {
+        const int maxLen = in.peek();
+        nullable(maxLen == 4 ? SqlType::Real : SqlType::Float);
+        return p;
+    }
+    case type::MoneyN:
+        nullable(SqlType::Money);
+        return p;
+    case type::DateTimN:
+        nullable(SqlType::DateTime);
+        return p;
+    case type::Guid:
+        p.length = 36;
+        nullable(SqlType::NVarChar);
+        return p;
+    case type::Decimal:
+    case type::Numeric:
+    case type::DecimalN:
+    case type::NumericN: {
+        p.type = SqlType::Decimal;
+        const int maxLen = in.u8();
+        p.precision = in.u8();
+        p.scale = in.u8();
+        if (p.precision < 1 || p.precision > 38 || p.scale > p.precision)
+            throw ProtocolError("bad decimal precision");
+        const int len = in.u8();
+        if (len == 0)
+            return p;
+        if (len > maxLen || len < 2 || len > 17)
+            throw ProtocolError("bad decimal length");
+        const std::uint8_t sign = in.u8();
+        const std::uint8_t* mag = in.raw(static_cast<std::size_t>(len - 1));
+        uint128 m = 0;
+        for (int i = len - 2; i >= 0; --i)
+            m = (m << 8) | mag[i];
+        long double v = static_cast<long double>(m) / static_cast<long double>(pow10(p.scale));
+        p.value = static_cast<double>(sign == 0 ? -v : v);
+        return p;
+    }
+    case type::DateN: {
+        p.type = SqlType::Date;
+        const int len = in.u8();
+        if (len == 0)
+            return p;
+        if (len != 3)
+            throw ProtocolError("bad date length");
+        p.value = dateFrom0001(static_cast<std::int32_t>(in.uint(3)));
+        return p;
+    }
+    case type::TimeN:
+    case type::DateTime2N:
+    case type::DateTimeOffsetN: {
+        p.type = id == type::TimeN ? SqlType::NVarChar : SqlType::DateTime2;
+        p.scale = in.u8();
+        if (p.scale > 7)
+            throw ProtocolError("bad time scale");
+        const int timeBytes = p.scale <= 2 ? 3 : p.scale <= 4 ? 4 : 5;
+        const int expected = timeBytes + (id == type::TimeN ? 0 : 3) + (id == type::DateTimeOffsetN ? 2 : 0);
+        const int len = in.u8();
+        if (len == 0)
+            return p;
+        if (len != expected)
+            throw ProtocolError("bad time length");
+        std::uint64_t units = in.uint(timeBytes > 4 ? 4 : timeBytes);
+        if (timeBytes == 5)
+            units |= static_cast<std::uint64_t>(in.u8()) << 32;
+        std::uint64_t div = 1;
+        for (int i = 0; i < 7 - p.scale; ++i)
+            div *= 10;
+        const std::uint64_t ms100ns = units * div; // 100 ns units
+        const QTime time = QTime::fromMSecsSinceStartOfDay(static_cast<int>((ms100ns / 10000) % 86400000));
+        if (id == type::TimeN) {
+            p.length = 16;
+            p.value = time.toString(QStringLiteral("HH:mm:ss.zzz"));
+            return p;
+        }
+        const QDate date = dateFrom0001(static_cast<std::int32_t>(in.uint(3)));
+        QDateTime dt(date, time);
+        if (id == type::DateTimeOffsetN) {
+            const auto offsetMinutes = static_cast<std::int16_t>(in.u16());
+            // Stored in UTC; shown as the local wall clock of the given offset.
+            dt = QDateTime(date, time, Qt::UTC).addSecs(offsetMinutes * 60);
+            dt = QDateTime(dt.date(), dt.time());
+        }
+        p.value = dt;
+        return p;
+    }
+    case type::BigVarChr:
+    case type::BigChar:
+    case type::NVarChar:
+    case type::NChar:
+    case type::BigVarBin:
+    case type::BigBinary: {
+        const bool wide = id == type::NVarChar || id == type::NChar;
+        const bool binary = id == type::BigVarBin || id == type::BigBinary;
+        p.type = binary ? SqlType::VarBinary : wide ? SqlType::NVarChar : SqlType::VarChar;
+        const std::uint16_t maxLen = in.u16();
+        const std::uint8_t* collation = binary ? nullptr : in.raw(5);
+        const TextKind kind = binary ? TextKind::Binary : wide ? TextKind::Utf16 : TextKind::Single;
+        if (maxLen == 0xFFFF) {
+            p.length = -1;
+            QByteArray data;
+            if (readPlp(in, data))
+                p.value = textValue(data, kind, collation);
+            return p;
+        }
+        p.length = wide ? maxLen / 2 : maxLen;
+        const std::uint16_t len = in.u16();
+        if (len == 0xFFFF)
+            return p;
+        p.value = textValue(in.bytes(len), kind, collation);
+        return p;
+    }
+    case type::Text:
+    case type::NText:
+    case type::Image: {
+        p.type = id == type::Image   ? SqlType::VarBinary
+                 : id == type::NText ? SqlType::NVarChar
+                                     : SqlType::VarChar;
+        p.length = -1;
+        in.u32(); // maximum length
+        const std::uint8_t* collation = id == type::Image ? nullptr : in.raw(5);
+        const std::uint32_t len = in.u32();
+        if (len == 0xFFFFFFFF)
+            return p;
+        const TextKind kind = id == type::Image   ? TextKind::Binary
+                              : id == type::NText ? TextKind::Utf16
+                                                  : TextKind::Single;
+        p.value = textValue(in.bytes(len), kind, collation);
+        return p;
+    }
+    default:
+        throw ProtocolError("unsupported parameter type 0x" + QByteArray::number(id, 16).toStdString());
+    }
+}
+
+} // namespace standin::tds
