@@ -9,6 +9,7 @@
 #include <QNetworkInterface>
 #include <QRegularExpression>
 #include <QSignalSpy>
+#include <QSysInfo>
 #include <QTest>
 
 class TestPlatform : public QObject {
@@ -186,6 +187,29 @@ private slots:
         QSignalSpy thirdSpy(&third, &platform::SingleInstance::activationRequested);
         QVERIFY(second.activateFirst()); // a later copy now reaches the new first one
         QVERIFY(thirdSpy.wait(3000));
+    }
+
+    void singleInstanceTakesOverCrashedLock() {
+        TestDir dir;
+        QString key;
+        {
+            platform::SingleInstance probe(dir.path());
+            QVERIFY(probe.isFirst());
+            key = probe.key();
+        }
+        const auto writeLock = [&key](qint64 pid) {
+            QFile lock(QDir(QDir::tempPath()).filePath(key + QStringLiteral(".lock")));
+            QVERIFY(lock.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            lock.write(QByteArray::number(pid) + '\n' + QCoreApplication::applicationName().toUtf8() + '\n' +
+                       QSysInfo::machineHostName().toUtf8() + '\n' + QSysInfo::machineUniqueId() + '\n');
+        };
+        // A lock whose process still runs keeps later copies out ...
+        writeLock(QCoreApplication::applicationPid());
+        QVERIFY(!platform::SingleInstance(dir.path()).isFirst());
+        // ... the lock of a copy that died without removing it does not.
+        writeLock(4194302); // a process id that runs no process
+        platform::SingleInstance next(dir.path());
+        QVERIFY(next.isFirst());
     }
 
     void openUrl_data() {
