@@ -424,10 +424,20 @@ private slots:
         setIniFolder(QString());
     }
 
+    void iniReadFailureShowsSystemError_data() {
+        QTest::addColumn<QByteArray>("content"); // empty: a folder in the file's place
+        QTest::newRow("not a file") << QByteArray();
+        QTest::newRow("broken section header") << QByteArray("[Giris\r\nlocal=-1\r\n");
+    }
+
     void iniReadFailureShowsSystemError() {
+        QFETCH(QByteArray, content);
         TestDir dir;
         setIniFolder(dir.path());
-        QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("Ayarlar.ini"))); // there, but not a readable file
+        if (content.isEmpty())
+            QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("Ayarlar.ini")));
+        else
+            dir.write(QStringLiteral("Ayarlar.ini"), content);
         SystemErrorRecorder errors;
         QCOMPARE(iniRead(QStringLiteral("Ayarlar.ini"), QStringLiteral("Giris"), QStringLiteral("local"),
                          QStringLiteral("False")),
