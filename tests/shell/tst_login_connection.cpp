@@ -6,6 +6,7 @@
 #include "ProgramUser.h"
 #include "Properties.h"
 #include "ScriptedPresenter.h"
+#include "SqlHelper.h"
 #include "TestDir.h"
 #include "Utilities.h"
 
@@ -75,6 +76,39 @@ private slots:
         QFETCH(QString, value);
         QFETCH(QString, written);
         QCOMPARE(odbcDegeri(value), written);
+    }
+
+    // The query helper refuses to run a statement with an unbound
+    // placeholder, so it must find every one of them.
+    void placeholders_data() {
+        QTest::addColumn<QString>("statement");
+        QTest::addColumn<QStringList>("names");
+        QTest::newRow("login") << QStringLiteral("EXEC ap_LoginKontrolNew :GIRISKODU,:PASS,:TERMINALNO")
+                               << QStringList{QStringLiteral("GIRISKODU"), QStringLiteral("PASS"),
+                                              QStringLiteral("TERMINALNO")};
+        QTest::newRow("repeated") << QStringLiteral("SELECT * FROM T WHERE A = :K OR B = :K")
+                                  << QStringList{QStringLiteral("K")};
+        QTest::newRow("quoted text") << QStringLiteral("SELECT ':X', \"a:b\", [c:d] FROM T WHERE A = :Y")
+                                     << QStringList{QStringLiteral("Y")};
+        QTest::newRow("time literal")
+            << QStringLiteral("SELECT '12:30' WHERE A = :Saat_1") << QStringList{QStringLiteral("Saat_1")};
+        QTest::newRow("double colon") << QStringLiteral("SELECT a::int") << QStringList();
+        QTest::newRow("none") << QStringLiteral("{call ap_Sepet(?,?)}") << QStringList();
+    }
+
+    void placeholders() {
+        QFETCH(QString, statement);
+        QFETCH(QStringList, names);
+        QCOMPARE(sql::placeholderNames(statement), names);
+    }
+
+    void callStatement() {
+        QSqlDatabase none;
+        sql::Call c(none, QStringLiteral("ap_Sepet"));
+        c.in(QStringLiteral("@CARIKOD"), QStringLiteral("BAYI01"));
+        c.out(QStringLiteral("@BRUTTUTAR"), QMetaType::Double);
+        c.out(QStringLiteral("@MESAJ"), QMetaType::QString, 200);
+        QCOMPARE(c.statement(), QStringLiteral("{call ap_Sepet(?,?,?)}"));
     }
 
     void connectionString() {
