@@ -193,11 +193,15 @@ bool Call::exec() {
         const Param& p = m_params.at(i);
         QVariant v = p.value;
         if (p.direction != QSql::In && p.type == QMetaType::QString) {
-            // The driver sizes the output buffer from the bound text, so an
-            // output text is bound as a blank of its full length.
+            // The driver's output buffer is the bound text itself (UTF-8,
+            // so up to two bytes a character, plus the terminating zero):
+            // an output text is bound as blanks of that length. An in/out
+            // text keeps its value and is padded with blanks, which SQL
+            // Server ignores when it compares texts.
             QString text = v.toString();
-            if (text.size() < p.size + 1)
-                text.append(QString(p.size + 1 - text.size(), QLatin1Char(' ')));
+            const qsizetype needed = 2 * qsizetype(p.size) + 1;
+            if (text.size() < needed)
+                text.append(QString(needed - text.size(), QLatin1Char(' ')));
             v = text;
         } else if (p.direction == QSql::Out) {
             v = QVariant(QMetaType(p.type));
@@ -214,10 +218,20 @@ QVariant Call::output(const QString& name) const {
             continue;
         QVariant v = const_cast<Query&>(m_query).qt().boundValue(int(i));
         if (p.type == QMetaType::QString && !v.isNull()) {
-            QString text = v.toString();
-            while (!text.isEmpty() && (text.endsWith(QLatin1Char(' ')) || text.endsWith(QChar())))
-                text.chop(1);
-            v = text;
+            // The driver hands the buffer back: the value ends at the zero.
+            if (v.metaType().id() == QMetaType::QByteArray) {
+                QByteArray bytes = v.toByteArray();
+                const qsizetype end = bytes.indexOf('\0');
+                if (end >= 0)
+                    bytes.truncate(end);
+                v = QString::fromUtf8(bytes);
+            } else {
+                QString text = v.toString();
+                const qsizetype end = text.indexOf(QChar());
+                if (end >= 0)
+                    text.truncate(end);
+                v = text;
+            }
         }
         return v;
     }
