@@ -7,7 +7,9 @@
 
 // Shows MesajGoster and OnayAl as the real dialogs (TfrmUyari, TfrmSorgu),
 // modal and centred on the main window (or the active window before the main
-// window exists).
+// window exists). A call from another thread is shown on the user-interface
+// thread and waits for the answer; without a QApplication the text goes to
+// the log and questions are answered "Hayır".
 class DialogPresenter final : public MessagePresenter {
 public:
     void setMainWindow(QWidget* mainWindow) { m_mainWindow = mainWindow; }

@@ -12,6 +12,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
+#include <QThread>
 #include <QTimer>
 #include <QToolButton>
 
@@ -244,6 +245,25 @@ private slots:
         });
         QCOMPARE(OnayAl(QStringLiteral("Sepet boş değil. Çıkmak istiyor musunuz?")), pressEvet);
         QCOMPARE(caption, QStringLiteral("Onay"));
+    }
+
+    void presenterFromAnotherThread() {
+        installDialogPresenter();
+        QString seen;
+        whenModal([&](QWidget* modal) {
+            auto* box = qobject_cast<TfrmSorgu*>(modal);
+            QVERIFY(box);
+            QCOMPARE(box->thread(), QCoreApplication::instance()->thread());
+            seen = box->text();
+            QTest::mouseClick(box->findChild<QPushButton*>(QStringLiteral("evetButton")), Qt::LeftButton);
+        });
+        bool answer = false;
+        std::unique_ptr<QThread> worker(
+            QThread::create([&answer] { answer = OnayAl(QStringLiteral("Devam?")); }));
+        worker->start();
+        QTRY_VERIFY_WITH_TIMEOUT(worker->isFinished(), 5000);
+        QVERIFY(answer);
+        QCOMPARE(seen, QStringLiteral("Devam?"));
     }
 
     void systemErrorBox() {
