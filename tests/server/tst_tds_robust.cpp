@@ -1,0 +1,434 @@
+// The wire protocol seen from a hand-made client on a raw socket: malformed
+// and truncated input ends only that connection, a client vanishing in the
+// middle of a result disturbs nobody, attentions are acknowledged, packet
+// sizes follow the negotiated size.
+#include "StandinServer.h"
+
+#include <QElapsedTimer>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTcpSocket>
+#include <QTest>
+#include <QtEndian>
+
+namespace {
+
+QByteArray utf16(const QString& s) {
+    QByteArray out;
+    for (QChar c : s) {
+        out.append(static_cast<char>(c.unicode() & 0xFF));
+        out.append(static_cast<char>(c.unicode() >> 8));
+    }
+    return out;
+}
+
+void le16(QByteArray& out, quint16 v) {
+    out.append(static_cast<char>(v & 0xFF));
+    out.append(static_cast<char>(v >> 8));
+}
+
+void le32(QByteArray& out, quint32 v) {
+    for (int i = 0; i < 4; ++i)
+        out.append(static_cast<char>((v >> (8 * i)) & 0xFF));
+}
+
+QByteArray preLogin() {
+    // VERSION, ENCRYPTION (2: not supported), terminator, data.
+    return QByteArray::fromHex("00000B0006"
+                               "0100110001"
+                               "FF"
+                               "090000000000"
+                               "02");
+}
+
+QByteArray login7(const QString& user, const QString& password, const QString& database, quint32 packetSize) {
+    const QString host = QStringLiteral("rawhost");
+    const QString app = QStringLiteral("raw-client");
+    QByteArray pass = utf16(password);
+    for (char& c : pass) {
+        const auto b = static_cast<quint8>(c);
+        c = static_cast<char>((((b << 4) | (b >> 4)) & 0xFF) ^ 0xA5);
+    }
+    const QList<QByteArray> strings = {utf16(host),
+                                       utf16(user),
+                                       pass,
+                                       utf16(app),
+                                       utf16(QStringLiteral("srv")),
+                                       QByteArray(),
+                                       QByteArray(),
+                                       utf16(QStringLiteral("us_english")),
+                                       utf16(database)};
+    QByteArray fixed;
+    le32(fixed, 0); // length, patched below
+    le32(fixed, 0x74000004);
+    le32(fixed, packetSize);
+    le32(fixed, 7);
+    le32(fixed, 4242);
+    le32(fixed, 0);
+    fixed.append('\xE0').append('\x03').append('\x00').append('\x00');
+    le32(fixed, 0);
+    le32(fixed, 0x41F);
+    QByteArray data;
+    int offset = 94;
+    for (int i = 0; i < strings.size(); ++i) {
+        le16(fixed, static_cast<quint16>(offset + data.size()));
+        le16(fixed, static_cast<quint16>(strings[i].size() / 2));
+        data.append(strings[i]);
+    }
+    fixed.append(QByteArray(6, '\x01')); // client id
+    le32(fixed, 0);                      // SSPI
+    le32(fixed, 0);                      // attach db file
+    le32(fixed, 0);                      // change password
+    le32(fixed, 0);                      // SSPI long
+    Q_ASSERT(fixed.size() == 94);
+    QByteArray all = fixed + data;
+    qToLittleEndian<quint32>(static_cast<quint32>(all.size()), all.data());
+    return all;
+}
+
+QByteArray allHeaders() {
+    return QByteArray::fromHex("16000000120000000200000000000000000001000000");
+}
+
+QByteArray sqlBatch(const QString& sql) {
+    return allHeaders() + utf16(sql);
+}
+
+struct Packet {
+    quint8 type = 0;
+    quint8 status = 0;
+    quint16 length = 0;
+    quint16 spid = 0;
+    QByteArray payload;
+};
+
+class RawClient {
+public:
+    bool connectTo(quint16 port) {
+        m_socket.connectToHost(QStringLiteral("127.0.0.1"), port);
+        return m_socket.waitForConnected(5000);
+    }
+
+    void send(quint8 type, const QByteArray& payload, int packetSize = 4096, quint8 extraStatus = 0) {
+        const int chunk = packetSize - 8;
+        int offset = 0;
+        do {
+            const QByteArray part = payload.mid(offset, chunk);
+            offset += chunk;
+            const bool last = offset >= payload.size();
+            QByteArray header(8, '\0');
+            header[0] = static_cast<char>(type);
+            header[1] = static_cast<char>((last ? 0x01 : 0x00) | extraStatus);
+            qToBigEndian<quint16>(static_cast<quint16>(part.size() + 8), header.data() + 2);
+            m_socket.write(header + part);
+        } while (offset < payload.size());
+        m_socket.flush();
+    }
+    void sendRaw(const QByteArray& bytes) {
+        m_socket.write(bytes);
+        m_socket.flush();
+    }
+
+    bool readExactly(QByteArray& out, int n, int timeoutMs) {
+        while (m_buffer.size() < n) {
+            if (!m_socket.waitForReadyRead(timeoutMs)) {
+                m_buffer.append(m_socket.readAll());
+                if (m_buffer.size() < n)
+                    return false;
+            }
+            m_buffer.append(m_socket.readAll());
+        }
+        out = m_buffer.left(n);
+        m_buffer.remove(0, n);
+        return true;
+    }
+
+    bool readPacket(Packet& p, int timeoutMs = 10000) {
+        QByteArray h;
+        if (!readExactly(h, 8, timeoutMs))
+            return false;
+        p.type = static_cast<quint8>(h[0]);
+        p.status = static_cast<quint8>(h[1]);
+        p.length = qFromBigEndian<quint16>(h.constData() + 2);
+        p.spid = qFromBigEndian<quint16>(h.constData() + 4);
+        return p.length >= 8 && readExactly(p.payload, p.length - 8, timeoutMs);
+    }
+
+    // A whole reply message; largestPacket receives the biggest packet seen.
+    bool readMessage(QByteArray& payload, int* largestPacket = nullptr, quint16* spid = nullptr) {
+        payload.clear();
+        Packet p;
+        do {
+            if (!readPacket(p))
+                return false;
+            if (p.type != 0x04)
+                return false;
+            payload.append(p.payload);
+            if (largestPacket)
+                *largestPacket = qMax(*largestPacket, int(p.length));
+            if (spid)
+                *spid = p.spid;
+        } while (!(p.status & 0x01));
+        return true;
+    }
+
+    bool login(const QString& user, const QString& password, const QString& database,
+               quint32 packetSize = 4096) {
+        send(0x12, preLogin());
+        QByteArray reply;
+        if (!readMessage(reply))
+            return false;
+        send(0x10, login7(user, password, database, packetSize));
+        if (!readMessage(reply))
+            return false;
+        m_loginReply = reply;
+        return reply.contains('\xAD'); // LOGINACK
+    }
+
+    // Waits until the server closes the connection.
+    bool closedByServer(int timeoutMs = 5000) {
+        if (m_socket.state() == QAbstractSocket::UnconnectedState)
+            return true;
+        QElapsedTimer t;
+        t.start();
+        while (t.elapsed() < timeoutMs) {
+            m_socket.waitForReadyRead(100);
+            m_buffer.append(m_socket.readAll());
+            if (m_socket.state() != QAbstractSocket::ConnectedState)
+                return true;
+        }
+        return false;
+    }
+
+    QTcpSocket& socket() { return m_socket; }
+    QByteArray loginReply() const { return m_loginReply; }
+
+private:
+    QTcpSocket m_socket;
+    QByteArray m_buffer;
+    QByteArray m_loginReply;
+};
+
+// The final DONE of a reply: the last 13 bytes.
+quint16 finalDoneStatus(const QByteArray& reply) {
+    if (reply.size() < 13 || static_cast<quint8>(reply[reply.size() - 13]) != 0xFD)
+        return 0xFFFF;
+    return qFromLittleEndian<quint16>(reply.constData() + reply.size() - 12);
+}
+
+} // namespace
+
+class TestTdsRobust : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() {
+        m_server = std::make_unique<StandinServer>();
+        QVERIFY2(m_server->isValid(), qPrintable(m_server->errorString()));
+        m_db = m_server->openDatabase(QStringLiteral("robust"));
+        QVERIFY2(m_db.isOpen(), qPrintable(m_db.lastError().text()));
+        QVERIFY(StandinServer::query(m_db, QStringLiteral("CREATE TABLE tds_satir (n int, t nvarchar(100))"))
+                    .isActive());
+        QSqlQuery q(m_db);
+        q.setForwardOnly(true);
+        QVERIFY(q.prepare(QStringLiteral("INSERT INTO tds_satir VALUES (?, N'bir satır metni ğüşiöç')")));
+        for (int i = 1; i <= 500; ++i) {
+            q.bindValue(0, i);
+            QVERIFY2(q.exec(), qPrintable(q.lastError().text()));
+        }
+    }
+    void cleanupTestCase() {
+        m_db.close();
+        m_db = QSqlDatabase();
+        QSqlDatabase::removeDatabase(QStringLiteral("robust"));
+        m_server.reset();
+    }
+
+    void rawLoginWorks() {
+        RawClient c;
+        QVERIFY(c.connectTo(m_server->port()));
+        QVERIFY(c.login(StandinServer::defaultLogin(), StandinServer::defaultPassword(), {}));
+        c.send(0x01, sqlBatch(QStringLiteral("SELECT 1 AS bir")));
+        QByteArray reply;
+        quint16 spid = 0;
+        QVERIFY(c.readMessage(reply, nullptr, &spid));
+        QVERIFY(spid >= 51);
+        QCOMPARE(finalDoneStatus(reply), quint16(0x10));
+    }
+
+    void malformedInputEndsOnlyThatConnection_data() {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<bool>("loginFirst");
+        auto packet = [](quint8 type, const QByteArray& payload, quint16 lengthField = 0) {
+            QByteArray h(8, '\0');
+            h[0] = static_cast<char>(type);
+            h[1] = 0x01;
+            qToBigEndian<quint16>(lengthField ? lengthField : quint16(payload.size() + 8), h.data() + 2);
+            return h + payload;
+        };
+        QByteArray badOffsets = login7(QStringLiteral("b2b"), QStringLiteral("x"), {}, 4096);
+        qToLittleEndian<quint16>(60000, badOffsets.data() + 38); // user name offset
+        QTest::newRow("length below header") << packet(0x12, {}, 4) << false;
+        QTest::newRow("batch before login") << packet(0x01, sqlBatch(QStringLiteral("SELECT 1"))) << false;
+        QTest::newRow("short LOGIN7") << packet(0x10, QByteArray(20, 'x')) << false;
+        QTest::newRow("LOGIN7 offsets outside") << packet(0x10, badOffsets) << false;
+        QTest::newRow("PRELOGIN option outside")
+            << packet(0x12, QByteArray::fromHex("0000F00006FF")) << false;
+        QTest::newRow("garbage after login") << QByteArray("\x55\x01\x00\x10garbage!", 16) << true;
+        QTest::newRow("RPC cut in a parameter")
+            << packet(0x03, allHeaders() + QByteArray::fromHex("FFFF0A000000"
+                                                               "00"
+                                                               "00"
+                                                               "E7FF"))
+            << true;
+        QTest::newRow("batch without headers") << packet(0x01, QByteArray::fromHex("FFFFFF7F")) << true;
+        QTest::newRow("odd SQL text") << packet(0x01, allHeaders() + "abc") << true;
+        QTest::newRow("packet type changes")
+            << (QByteArray::fromHex("0100000C00000000") + "abcd" + packet(0x03, "xyzw")) << true;
+    }
+    void malformedInputEndsOnlyThatConnection() {
+        QFETCH(QByteArray, bytes);
+        QFETCH(bool, loginFirst);
+        RawClient c;
+        QVERIFY(c.connectTo(m_server->port()));
+        if (loginFirst)
+            QVERIFY(c.login(StandinServer::defaultLogin(), StandinServer::defaultPassword(), {}));
+        c.sendRaw(bytes);
+        QVERIFY(c.closedByServer());
+        // Everybody else is still served.
+        QCOMPARE(StandinServer::scalar(m_db, QStringLiteral("SELECT 123")).toInt(), 123);
+        RawClient next;
+        QVERIFY(next.connectTo(m_server->port()));
+        QVERIFY(next.login(StandinServer::defaultLogin(), StandinServer::defaultPassword(), {}));
+    }
+
+    // A login packet cut short, then the client disappears.
+    void truncatedLoginThenGone() {
+        {
+            RawClient c;
+            QVERIFY(c.connectTo(m_server->port()));
+            c.send(0x12, preLogin());
+            QByteArray reply;
+            QVERIFY(c.readMessage(reply));
+            const QByteArray login = login7(QStringLiteral("b2b"), QStringLiteral("x"), {}, 4096);
+            QByteArray header(8, '\0');
+            header[0] = 0x10;
+            header[1] = 0x01;
+            qToBigEndian<quint16>(quint16(login.size() + 8), header.data() + 2);
+            c.sendRaw(header + login.left(30));
+            c.socket().abort();
+        }
+        QCOMPARE(StandinServer::scalar(m_db, QStringLiteral("SELECT 5")).toInt(), 5);
+        QTRY_COMPARE_WITH_TIMEOUT(m_server->server().connectionCount(), 1, 5000);
+    }
+
+    // A message above the server's limit ends the connection before it is
+    // buffered whole.
+    void oversizedMessage() {
+        standin::tds::ServerOptions options;
+        options.maxMessageBytes = 64 * 1024;
+        standin::tds::TdsServer small(m_server->engine(), options);
+        small.start();
+        RawClient c;
+        QVERIFY(c.connectTo(small.port()));
+        QVERIFY(c.login(StandinServer::defaultLogin(), StandinServer::defaultPassword(), {}));
+        c.send(0x01, sqlBatch(QStringLiteral("SELECT '%1'").arg(QString(40000, QLatin1Char('x')))));
+        QVERIFY(c.closedByServer());
+        RawClient ok;
+        QVERIFY(ok.connectTo(small.port()));
+        QVERIFY(ok.login(StandinServer::defaultLogin(), StandinServer::defaultPassword(), {}));
+    }
+
+    // A client that reads part of a long result and vanishes.
+    void clientVanishesMidResult() {
+        const int before = m_server->server().connectionCount();
+        {
+            RawClient c;
+            QVERIFY(c.connectTo(m_server->port()));
+            QVERIFY(c.login(StandinServer::defaultLogin(), StandinServer::defaultPassword(), {}));
+            c.send(0x01,
+                   sqlBatch(QStringLiteral("SELECT a.n, b.t FROM tds_satir a, tds_satir b, tds_satir c")));
+            Packet p;
+            for (int i = 0; i < 5; ++i)
+                QVERIFY(c.readPacket(p));
+            QCOMPARE(p.status & 0x01, 0); // more to come
+            c.socket().abort();
+        }
+        QCOMPARE(StandinServer::scalar(m_db, QStringLiteral("SELECT COUNT(*) FROM tds_satir")).toInt(), 500);
+        QTRY_COMPARE_WITH_TIMEOUT(m_server->server().connectionCount(), before, 10000);
+    }
+
+    void attentionIsAcknowledged_data() {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<bool>("readWholeReplyFirst");
+        QTest::newRow("after a complete reply") << QStringLiteral("SELECT 1") << true;
+        QTest::newRow("while rows stream")
+            << QStringLiteral("SELECT a.n, b.t FROM tds_satir a, tds_satir b, tds_satir c") << false;
+    }
+    void attentionIsAcknowledged() {
+        QFETCH(QString, sql);
+        QFETCH(bool, readWholeReplyFirst);
+        RawClient c;
+        QVERIFY(c.connectTo(m_server->port()));
+        QVERIFY(c.login(StandinServer::defaultLogin(), StandinServer::defaultPassword(), {}));
+        c.send(0x01, sqlBatch(sql));
+        QByteArray reply;
+        if (readWholeReplyFirst) {
+            QVERIFY(c.readMessage(reply));
+            QCOMPARE(finalDoneStatus(reply), quint16(0x10));
+        } else {
+            Packet p;
+            QVERIFY(c.readPacket(p));
+        }
+        c.send(0x06, {});
+        // Read until the DONE that carries the attention bit.
+        bool acknowledged = false;
+        for (int i = 0; i < 3 && !acknowledged; ++i) {
+            QVERIFY(c.readMessage(reply));
+            acknowledged = finalDoneStatus(reply) & 0x20;
+        }
+        QVERIFY(acknowledged);
+        // The connection goes on.
+        c.send(0x01, sqlBatch(QStringLiteral("SELECT 2")));
+        QVERIFY(c.readMessage(reply));
+        QCOMPARE(finalDoneStatus(reply), quint16(0x10));
+    }
+
+    // Replies are cut at the negotiated packet size; a request may come in
+    // many small packets.
+    void packetSizeNegotiated_data() {
+        QTest::addColumn<int>("requested");
+        QTest::addColumn<int>("granted");
+        QTest::newRow("small") << 512 << 512;
+        QTest::newRow("default") << 4096 << 4096;
+        QTest::newRow("large") << 16384 << 16384;
+        QTest::newRow("below minimum") << 100 << 512;
+        QTest::newRow("above maximum") << 65536 << 32767;
+    }
+    void packetSizeNegotiated() {
+        QFETCH(int, requested);
+        QFETCH(int, granted);
+        RawClient c;
+        QVERIFY(c.connectTo(m_server->port()));
+        QVERIFY(
+            c.login(StandinServer::defaultLogin(), StandinServer::defaultPassword(), {}, quint32(requested)));
+        // ENVCHANGE 4 carries the granted size as text.
+        QVERIFY2(c.loginReply().contains(utf16(QString::number(granted))),
+                 qPrintable(c.loginReply().toHex()));
+        const QString sql =
+            QStringLiteral("SELECT n, t, N'%1' AS uzun FROM tds_satir").arg(QString(300, QLatin1Char('ş')));
+        c.send(0x01, sqlBatch(sql), 512); // the request in 512-byte packets
+        QByteArray reply;
+        int largest = 0;
+        QVERIFY(c.readMessage(reply, &largest));
+        QCOMPARE(finalDoneStatus(reply), quint16(0x10));
+        QVERIFY(reply.size() > 3 * granted);
+        QCOMPARE(largest, granted);
+    }
+
+private:
+    std::unique_ptr<StandinServer> m_server;
+    QSqlDatabase m_db;
+};
+
+QTEST_GUILESS_MAIN(TestTdsRobust)
+#include "tst_tds_robust.moc"
