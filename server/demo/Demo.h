@@ -2,6 +2,7 @@
 
 #include "Engine.h"
 
+#include <QDate>
 #include <QString>
 
 #include <cstdint>
@@ -20,7 +21,13 @@ struct DemoOptions {
     int products = 500;      // size of the catalogue
     std::uint64_t seed = 1;  // same seed, same company
     bool withContent = true; // false: schema only
+    // The day the content is dated around (order dates, balances, new
+    // products); invalid: today. Same seed and same date, same company.
+    QDate referenceDate;
 };
+
+// Version of the schema; databases of another version are created anew.
+inline constexpr int kSchemaVersion = 1;
 
 // Creates the SQLite files of both databases in dir unless they exist, and
 // returns an engine configuration that serves them with the default login
