@@ -460,8 +460,27 @@ QString iniPath(const QString& fileName) {
     return QDir(iniFolder()).filePath(fileName);
 }
 
-QString iniKey(const QString& section, const QString& key) {
-    return section + QLatin1Char('/') + key;
+// Section and key names of Windows ini files are case-insensitive: find the
+// spelling the file already uses, or keep the one asked for.
+QString iniKey(QSettings& settings, const QString& section, const QString& key) {
+    QString sectionName = section;
+    const QStringList groups = settings.childGroups();
+    for (const QString& g : groups)
+        if (g.compare(section, Qt::CaseInsensitive) == 0) {
+            sectionName = g;
+            break;
+        }
+    QString keyName = key;
+    settings.beginGroup(sectionName);
+    const QStringList keys = settings.childKeys();
+    settings.endGroup();
+    if (!keys.contains(key))
+        for (const QString& k : keys)
+            if (k.compare(key, Qt::CaseInsensitive) == 0) {
+                keyName = k;
+                break;
+            }
+    return sectionName + QLatin1Char('/') + keyName;
 }
 
 } // namespace
@@ -489,10 +508,10 @@ QString iniRead(const QString& fileName, const QString& section, const QString& 
     }
     QVariant value;
     if (readable) {
-        const QSettings settings(path, QSettings::IniFormat);
+        QSettings settings(path, QSettings::IniFormat);
         readable = settings.status() == QSettings::NoError;
         if (readable)
-            value = settings.value(iniKey(section, key));
+            value = settings.value(iniKey(settings, section, key));
     }
     if (!readable) {
         platform::showSystemError(QStringLiteral("Hata"), QStringLiteral("Ini dosyadan okunamadı"));
@@ -514,7 +533,7 @@ bool iniWrite(const QString& fileName, const QString& section, const QString& ke
     QSettings settings(path, QSettings::IniFormat);
     if (!settings.isWritable())
         return false;
-    settings.setValue(iniKey(section, key), value);
+    settings.setValue(iniKey(settings, section, key), value);
     settings.sync();
     return settings.status() == QSettings::NoError;
 }

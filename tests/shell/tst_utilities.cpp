@@ -402,10 +402,18 @@ private slots:
                          QStringLiteral("0")));
         QCOMPARE(read("Giris", "PassChk"), QStringLiteral("0"));
         QCOMPARE(read("Connect", "Host"), QStringLiteral("bsTFJJV1d8Q="));
+        // Section and key names are case-insensitive, as in Windows ini files; a
+        // write keeps the spelling the file uses.
+        QCOMPARE(read("CONNECT", "host"), QStringLiteral("bsTFJJV1d8Q="));
+        QVERIFY(iniWrite(QStringLiteral("Ayarlar.ini"), QStringLiteral("giris"), QStringLiteral("LOCAL"),
+                         QStringLiteral("0")));
+        QCOMPARE(read("Giris", "local"), QStringLiteral("0"));
+        QVERIFY(!dir.read(QStringLiteral("Ayarlar.ini")).contains("LOCAL"));
+        QVERIFY(!dir.read(QStringLiteral("Ayarlar.ini")).contains("[giris]"));
         // An absolute path is used as it is.
         QCOMPARE(iniRead(dir.file(QStringLiteral("Ayarlar.ini")), QStringLiteral("Giris"),
                          QStringLiteral("local")),
-                 QStringLiteral("-1"));
+                 QStringLiteral("0"));
         QVERIFY(errors.calls.isEmpty());
         setIniFolder(QString());
     }
