@@ -13,9 +13,9 @@
 
 #include <algorithm>
 #include <array>
-#include <iterator>
 #include <cmath>
 #include <cstdio>
+#include <iterator>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -674,6 +674,8 @@ private:
         std::vector<int> sequence(provinces.size(), 0);
         std::string owner;
         std::string ownerName;
+        std::string ownerRep;
+        std::string ownerCondition;
         int ownerLeft = 0;
         for (int i = 0; i < count; ++i) {
             const std::size_t pi = m_rng.below(provinces.size());
@@ -683,10 +685,15 @@ private:
             c.province = &province;
             c.district = m_rng.pick(province.districts);
             c.rep = province.repCode;
+            c.condition =
+                m_rng.chance(0.02) ? std::string() : m_conditions[1 + m_rng.below(m_conditions.size() - 1)];
             if (ownerLeft > 0) {
-                // Another account of the same owner: a branch in another district.
+                // Another account of the same owner: a branch in another
+                // district, with the owner's representative and terms.
                 c.name = ownerName + " - " + c.district + " ŞUBE";
                 c.sameCustomer = owner;
+                c.rep = ownerRep;
+                c.condition = ownerCondition;
                 --ownerLeft;
             } else {
                 c.name = std::string(m_rng.pick(voc::surnames())) + " " + m_rng.pick(voc::tradeWords()) +
@@ -694,12 +701,12 @@ private:
                 if (m_rng.chance(0.06)) {
                     owner = c.code;
                     ownerName = c.name;
+                    ownerRep = c.rep;
+                    ownerCondition = c.condition;
                     ownerLeft = m_rng.range(1, 2);
                     c.sameCustomer = owner;
                 }
             }
-            c.condition =
-                m_rng.chance(0.02) ? std::string() : m_conditions[1 + m_rng.below(m_conditions.size() - 1)];
             c.group = m_rng.pick(groups);
             const double s = m_rng.real();
             c.state = s < 0.04 ? "B" : s < 0.06 ? "C" : "A";

@@ -1,0 +1,373 @@
+#include "Demo.h"
+#include "Engine.h"
+#include "TestDir.h"
+#include "Utilities.h"
+
+#include <QTest>
+
+#include <sqlite3.h>
+
+#include <memory>
+
+using namespace standin;
+using namespace standin::demo;
+
+namespace {
+
+// Collects what a request sends back: result sets and messages.
+class Collector : public ResultSink {
+public:
+    struct ResultSet {
+        std::vector<ColumnInfo> columns;
+        std::vector<std::vector<Value>> rows;
+    };
+    std::vector<ResultSet> sets;
+    std::vector<SqlMessage> messages;
+
+    void columns(const std::vector<ColumnInfo>& columns) override { sets.push_back({columns, {}}); }
+    void row(const std::vector<Value>& values) override { sets.back().rows.push_back(values); }
+    void statementDone(std::int64_t) override {}
+    void message(const SqlMessage& message) override { messages.push_back(message); }
+    void databaseChanged(const QString&, const QString&) override {}
+
+    QString errors() const {
+        QStringList texts;
+        for (const SqlMessage& m : messages)
+            if (m.isError())
+                texts << m.text;
+        return texts.join(QLatin1Char('\n'));
+    }
+    // Value of a column of the first row of the first result set.
+    Value value(const QString& column) const {
+        const ResultSet& set = sets.at(0);
+        for (std::size_t i = 0; i < set.columns.size(); ++i)
+            if (set.columns[i].name.compare(column, Qt::CaseInsensitive) == 0)
+                return set.rows.at(0).at(i);
+        qFatal("no column %s", qPrintable(column));
+    }
+    const ColumnInfo& column(const QString& name) const {
+        for (const ColumnInfo& c : sets.at(0).columns)
+            if (c.name.compare(name, Qt::CaseInsensitive) == 0)
+                return c;
+        qFatal("no column %s", qPrintable(name));
+    }
+};
+
+std::int64_t asInt(const Value& v) {
+    if (const auto* i = std::get_if<std::int64_t>(&v))
+        return *i;
+    if (const auto* b = std::get_if<bool>(&v))
+        return *b;
+    if (const auto* d = std::get_if<double>(&v))
+        return static_cast<std::int64_t>(*d);
+    return -999;
+}
+
+QString asText(const Value& v) {
+    if (const auto* s = std::get_if<QString>(&v))
+        return *s;
+    return isNull(v) ? QStringLiteral("<null>") : QStringLiteral("<not text>");
+}
+
+Param text(const QString& value) {
+    Param p;
+    p.type = SqlType::VarChar;
+    p.length = 100;
+    p.value = value;
+    return p;
+}
+
+Param integer(std::int64_t value) {
+    Param p;
+    p.type = SqlType::Int;
+    p.value = value;
+    return p;
+}
+
+Param bit(bool value) {
+    Param p;
+    p.type = SqlType::Bit;
+    p.value = value;
+    return p;
+}
+
+// Parameters in the order the client sends them.
+std::vector<Param> loginParams(const QString& code, const QString& password, int terminal,
+                               bool representative) {
+    return {text(code),
+            text(passwordDigest(password)),
+            integer(terminal),
+            bit(representative),
+            bit(false),
+            text(QStringLiteral("WD-123")),
+            text(QStringLiteral("BFEBFBFF000906EA")),
+            text(QStringLiteral("00330-80000-00000-AA000")),
+            text(QStringLiteral("203.0.113.7")),
+            text(QStringLiteral("192.168.1.20"))};
+}
+
+} // namespace
+
+class TestDemoLogin : public QObject {
+    Q_OBJECT
+
+    TestDir m_dir;
+    std::unique_ptr<Engine> m_engine;
+    std::unique_ptr<Session> m_session;
+    QString m_companyPath;
+
+    Collector login(const QString& code, const QString& password, int terminal, bool representative) {
+        Collector sink;
+        std::vector<Param> params = loginParams(code, password, terminal, representative);
+        int status = -1;
+        const bool ok = m_session->callProcedure(QStringLiteral("ap_LoginKontrolNew"), params, sink, status);
+        if (!ok)
+            qWarning("%s", qPrintable(sink.errors()));
+        return sink;
+    }
+
+    QString recordField(std::int64_t id, const char* column) const {
+        sqlite3* db = nullptr;
+        sqlite3_open_v2(m_companyPath.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+        sqlite3_stmt* stmt = nullptr;
+        const QByteArray sql = QByteArray("SELECT ") + column + " FROM tb_baglanti WHERE BAGLANTIID = ?";
+        sqlite3_prepare_v2(db, sql.constData(), -1, &stmt, nullptr);
+        sqlite3_bind_int64(stmt, 1, id);
+        QString result = QStringLiteral("<no row>");
+        if (sqlite3_step(stmt) == SQLITE_ROW) {
+            const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
+            result = t ? QString::fromUtf8(t) : QStringLiteral("<null>");
+        }
+        sqlite3_finalize(stmt);
+        sqlite3_close(db);
+        return result;
+    }
+
+private slots:
+    void initTestCase() {
+        const EngineConfig config =
+            ensureDemoDatabases(m_dir.path(), DemoOptions{300, 11, true, QDate(2026, 6, 15)});
+        m_companyPath = config.databases.at(0).path;
+        m_engine = std::make_unique<Engine>(config);
+        registerProcedures(*m_engine);
+        LoginInfo info;
+        info.login = kDefaultLogin;
+        info.appName = QStringLiteral("BAYI01.t1.v1.0.0.1");
+        info.hostName = QStringLiteral("test-host");
+        info.spid = 51;
+        m_session = m_engine->openSession(info);
+        QVERIFY(m_session);
+    }
+
+    // SONUC for each kind of login; -1 stands for no row at all.
+    void resultCodes_data() {
+        QTest::addColumn<bool>("representative");
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<int>("terminal");
+        QTest::addColumn<int>("sonuc");
+        QTest::newRow("dealer") << false << "BAYI01"
+                                << "1234" << 1 << 0;
+        QTest::newRow("dealer, second terminal") << false << "BAYI01"
+                                                 << "1234" << 2 << 0;
+        QTest::newRow("dealer, code in lower case") << false << "bayi01"
+                                                    << "1234" << 1 << 0;
+        QTest::newRow("dealer, wrong password") << false << "BAYI01"
+                                                << "4321" << 1 << 7;
+        QTest::newRow("dealer, empty password") << false << "BAYI01"
+                                                << "" << 1 << 7;
+        QTest::newRow("dealer, terminal not defined") << false << "BAYI01"
+                                                      << "1234" << 3 << -1;
+        QTest::newRow("dealer, terminal 0") << false << "BAYI01"
+                                            << "1234" << 0 << -1;
+        QTest::newRow("dealer, terminal 13") << false << "BAYI01"
+                                             << "1234" << 13 << -1;
+        QTest::newRow("dealer, terminal of another dealer") << false << "BAYI02"
+                                                         << "1234" << 2 << -1;
+        QTest::newRow("invoice-locked dealer") << false << "BAYI02"
+                                               << "1234" << 1 << 0;
+        QTest::newRow("dealer without condition code") << false << "BAYI04"
+                                                       << "1234" << 1 << 2;
+        QTest::newRow("dealer without condition, wrong password") << false << "BAYI04"
+                                                                  << "x" << 1 << 7;
+        QTest::newRow("unknown dealer") << false << "BAYI99"
+                                        << "1234" << 1 << 7;
+        QTest::newRow("representative code as dealer") << false << "PLS01"
+                                                       << "1234" << 1 << 7;
+        QTest::newRow("representative") << true << "PLS01"
+                                        << "1234" << 1 << 0;
+        QTest::newRow("representative, any terminal") << true << "PLS01"
+                                                      << "1234" << 7 << 0;
+        QTest::newRow("representative, wrong password") << true << "PLS01"
+                                                        << "12345" << 1 << 7;
+        QTest::newRow("sales support") << true << "DESTEK"
+                                       << "1234" << 1 << 0;
+        QTest::newRow("representative without code") << true << "PLS99"
+                                                     << "1234" << 1 << 2;
+        QTest::newRow("dealer code as representative") << true << "BAYI01"
+                                                       << "1234" << 1 << 7;
+        QTest::newRow("quote in code") << true << "PLS01' OR '1'='1"
+                                       << "1234" << 1 << 7;
+    }
+    void resultCodes() {
+        QFETCH(bool, representative);
+        QFETCH(QString, code);
+        QFETCH(QString, password);
+        QFETCH(int, terminal);
+        QFETCH(int, sonuc);
+        const Collector sink = login(code, password, terminal, representative);
+        QCOMPARE(sink.errors(), QString());
+        if (sonuc < 0) {
+            QCOMPARE(sink.sets.size(), std::size_t(0));
+            return;
+        }
+        QCOMPARE(sink.sets.size(), std::size_t(1));
+        QCOMPARE(sink.sets[0].rows.size(), std::size_t(1));
+        QCOMPARE(asInt(sink.value(QStringLiteral("SONUC"))), std::int64_t(sonuc));
+        QVERIFY(asInt(sink.value(QStringLiteral("BAGLANTIID"))) > 0);
+    }
+
+    // Every column the client reads, with the type it reads it as.
+    void answerColumns_data() {
+        QTest::addColumn<QString>("column");
+        QTest::addColumn<int>("type");
+        const auto add = [](const char* name, SqlType type) {
+            QTest::newRow(name) << QString::fromLatin1(name) << static_cast<int>(type);
+        };
+        add("SONUC", SqlType::Int);
+        add("CARIDURUM", SqlType::VarChar);
+        add("PLSKODU", SqlType::VarChar);
+        add("IS_KARGOLIMIT", SqlType::Bit);
+        add("BYEDEK", SqlType::Bit);
+        add("FYEDEK", SqlType::Float);
+        add("SYEDEK", SqlType::NVarChar);
+        add("IADEYETKI", SqlType::VarChar);
+        add("BAGLANTIID", SqlType::Int);
+        add("NETSISADI", SqlType::NVarChar);
+        add("NETSISFIFRE", SqlType::NVarChar);
+        add("KULLANICITIPI", SqlType::Int);
+        add("PLSKISIT", SqlType::NVarChar);
+        add("ISK_ISACTIVE", SqlType::Bit);
+        add("ISKKISIT_ISACTIVE", SqlType::Bit);
+        add("SIPARIS_MESSAGE", SqlType::Bit);
+        add("POS_MESSAGE", SqlType::Bit);
+        add("ISOZELFIYAT", SqlType::Bit);
+    }
+    void answerColumns() {
+        QFETCH(QString, column);
+        QFETCH(int, type);
+        for (const bool representative : {false, true}) {
+            const Collector sink = representative
+                                       ? login(QStringLiteral("PLS01"), QStringLiteral("1234"), 1, true)
+                                       : login(QStringLiteral("BAYI01"), QStringLiteral("1234"), 1, false);
+            QCOMPARE(static_cast<int>(sink.column(column).type), type);
+        }
+    }
+
+    void customerAnswer() {
+        Collector sink = login(QStringLiteral("BAYI02"), QStringLiteral("1234"), 1, false);
+        QCOMPARE(asText(sink.value(QStringLiteral("CARIDURUM"))), QStringLiteral("B"));
+        QCOMPARE(asText(sink.value(QStringLiteral("PLSKODU"))), QStringLiteral("P01"));
+        QCOMPARE(asInt(sink.value(QStringLiteral("KULLANICITIPI"))), std::int64_t(0));
+        QVERIFY(isNull(sink.value(QStringLiteral("NETSISADI"))));
+    }
+
+    void representativeAnswer_data() {
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("plsKodu");
+        QTest::addColumn<QString>("kisit");
+        QTest::addColumn<bool>("orderAlerts");
+        QTest::addColumn<QString>("erpUser");
+        QTest::addColumn<QString>("erpPassword");
+        QTest::newRow("representative") << "PLS01" << 1 << "P01"
+                                        << "AND PLASIYER_KODU='P01'" << false << "PLS01"
+                                        << "netsis1";
+        QTest::newRow("sales support") << "DESTEK" << 2 << ""
+                                       << "" << true << "DESTEK"
+                                       << "netsisdestek";
+    }
+    void representativeAnswer() {
+        QFETCH(QString, code);
+        QFETCH(int, kind);
+        QFETCH(QString, plsKodu);
+        QFETCH(QString, kisit);
+        QFETCH(bool, orderAlerts);
+        QFETCH(QString, erpUser);
+        QFETCH(QString, erpPassword);
+        Collector sink = login(code, QStringLiteral("1234"), 1, true);
+        QCOMPARE(asInt(sink.value(QStringLiteral("SONUC"))), std::int64_t(0));
+        QCOMPARE(asInt(sink.value(QStringLiteral("KULLANICITIPI"))), std::int64_t(kind));
+        QCOMPARE(asText(sink.value(QStringLiteral("PLSKODU"))), plsKodu);
+        QCOMPARE(asText(sink.value(QStringLiteral("PLSKISIT"))), kisit);
+        QCOMPARE(asInt(sink.value(QStringLiteral("SIPARIS_MESSAGE"))), std::int64_t(orderAlerts));
+        QCOMPARE(asText(sink.value(QStringLiteral("NETSISADI"))), erpUser);
+        QCOMPARE(radix64Decode(asText(sink.value(QStringLiteral("NETSISFIFRE")))), erpPassword);
+    }
+
+    // A refused login learns nothing about the account.
+    void refusedLoginAnswersNothingElse() {
+        for (const auto& [code, rep] :
+             {std::pair{QStringLiteral("PLS01"), true}, std::pair{QStringLiteral("BAYI02"), false}}) {
+            Collector sink = login(code, QStringLiteral("wrong"), 1, rep);
+            QCOMPARE(asInt(sink.value(QStringLiteral("SONUC"))), std::int64_t(7));
+            for (const char* column :
+                 {"CARIDURUM", "PLSKODU", "NETSISADI", "NETSISFIFRE", "PLSKISIT", "KULLANICITIPI"})
+                QVERIFY2(isNull(sink.value(QString::fromLatin1(column))), column);
+        }
+    }
+
+    // The login is recorded with the machine and connection; ap_Logout
+    // closes the record once.
+    void logoutClosesTheRecord() {
+        Collector sink = login(QStringLiteral("BAYI01"), QStringLiteral("1234"), 1, false);
+        const std::int64_t id = asInt(sink.value(QStringLiteral("BAGLANTIID")));
+        QCOMPARE(recordField(id, "KULLANICI_KODU"), QStringLiteral("BAYI01"));
+        QCOMPARE(recordField(id, "TERMINAL_NO"), QStringLiteral("1"));
+        QCOMPARE(recordField(id, "HDDID"), QStringLiteral("WD-123"));
+        QCOMPARE(recordField(id, "LANIP"), QStringLiteral("192.168.1.20"));
+        QCOMPARE(recordField(id, "PROGRAM_ADI"), QStringLiteral("BAYI01.t1.v1.0.0.1"));
+        QCOMPARE(recordField(id, "SPID"), QStringLiteral("51"));
+        QCOMPARE(recordField(id, "CIKIS_TARIHI"), QStringLiteral("<null>"));
+        QVERIFY(recordField(id, "GIRIS_TARIHI").startsWith(QString::number(QDate::currentDate().year())));
+
+        Collector logoutSink;
+        std::vector<Param> params{integer(id)};
+        int status = -1;
+        QVERIFY2(m_session->callProcedure(QStringLiteral("ap_Logout"), params, logoutSink, status),
+                 qPrintable(logoutSink.errors()));
+        QCOMPARE(logoutSink.sets.size(), std::size_t(0));
+        const QString closed = recordField(id, "CIKIS_TARIHI");
+        QVERIFY(QDateTime::fromString(closed, QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")).isValid());
+
+        QTest::qWait(5);
+        QVERIFY(m_session->callProcedure(QStringLiteral("ap_Logout"), params, logoutSink, status));
+        QCOMPARE(recordField(id, "CIKIS_TARIHI"), closed);
+        // Another login stays open.
+        Collector other = login(QStringLiteral("PLS01"), QStringLiteral("1234"), 1, true);
+        QCOMPARE(recordField(asInt(other.value(QStringLiteral("BAGLANTIID"))), "CIKIS_TARIHI"),
+                 QStringLiteral("<null>"));
+    }
+
+    void refusedAttemptsAreRecorded() {
+        const Collector wrong = login(QStringLiteral("BAYI01"), QStringLiteral("0000"), 1, false);
+        QCOMPARE(recordField(asInt(wrong.value(QStringLiteral("BAGLANTIID"))), "SONUC"), QStringLiteral("7"));
+    }
+
+    // The client's own form: a parameterised EXEC statement.
+    void execStatementAsTheClientSendsIt() {
+        Collector sink;
+        std::vector<Param> params = loginParams(QStringLiteral("BAYI01"), QStringLiteral("1234"), 1, false);
+        const bool ok = m_session->executeSql(
+            QStringLiteral("EXEC ap_LoginKontrolNew @P1,@P2,@P3,@P4,@P5,@P6,@P7,@P8,@P9,@P10"),
+            QStringLiteral("@P1 varchar(100),@P2 varchar(100),@P3 int,@P4 bit,@P5 bit,@P6 varchar(100),"
+                           "@P7 varchar(100),@P8 varchar(100),@P9 varchar(100),@P10 varchar(100)"),
+            params, sink);
+        QVERIFY2(ok, qPrintable(sink.errors()));
+        QCOMPARE(sink.sets.size(), std::size_t(1));
+        QCOMPARE(asInt(sink.value(QStringLiteral("SONUC"))), std::int64_t(0));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestDemoLogin)
+#include "tst_demo_login.moc"
