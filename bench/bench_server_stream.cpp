@@ -1,0 +1,248 @@
+// Streaming a large result from the stand-in server to an ODBC client:
+// 100,000 rows of 40 columns (int, float, decimal, nvarchar, varchar,
+// datetime) read through unixODBC + FreeTDS over loopback. Reports rows per
+// second and how much the server buffered: the reply buffer must stay near
+// one packet whatever the row count (rows leave as they are produced).
+#include "Engine.h"
+#include "TdsServer.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+#include <sql.h>
+#include <sqlext.h>
+#include <sqlite3.h>
+
+#include <cstdio>
+#include <memory>
+#include <stdexcept>
+#include <string>
+
+namespace {
+
+constexpr int kRows = 100000;
+constexpr int kColumns = 40;
+const char* const kLogin = "bench";
+const char* const kPassword = "Bench.Stream.1";
+
+// Peak resident memory of this process in KiB (VmHWM).
+long peakRssKb() {
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& line : f.readAll().split('\n'))
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLong();
+    return 0;
+}
+
+void check(int rc, sqlite3* db, const char* what) {
+    if (rc != SQLITE_OK && rc != SQLITE_DONE && rc != SQLITE_ROW)
+        throw std::runtime_error(std::string(what) + ": " + sqlite3_errmsg(db));
+}
+
+// The column of each position: 8 of each kind.
+const char* columnType(int c) {
+    switch (c % 5) {
+    case 0:
+        return "int";
+    case 1:
+        return "float";
+    case 2:
+        return "nvarchar(40)";
+    case 3:
+        return "varchar(40)";
+    default:
+        return c % 10 == 4 ? "datetime" : "decimal(18,4)";
+    }
+}
+
+void createTable(const QString& path) {
+    sqlite3* db = nullptr;
+    check(sqlite3_open(path.toUtf8().constData(), &db), db, "open");
+    std::string create = "CREATE TABLE akis (id int NOT NULL";
+    for (int c = 1; c < kColumns; ++c)
+        create += ", c" + std::to_string(c) + " " + columnType(c);
+    create += ")";
+    check(sqlite3_exec(db, create.c_str(), nullptr, nullptr, nullptr), db, "create");
+    std::string insert = "INSERT INTO akis VALUES (?";
+    for (int c = 1; c < kColumns; ++c)
+        insert += ",?";
+    insert += ")";
+    sqlite3_stmt* st = nullptr;
+    check(sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr), db, "begin");
+    check(sqlite3_prepare_v2(db, insert.c_str(), -1, &st, nullptr), db, "prepare");
+    for (int r = 1; r <= kRows; ++r) {
+        sqlite3_bind_int(st, 1, r);
+        for (int c = 1; c < kColumns; ++c) {
+            const int i = c + 1;
+            switch (c % 5) {
+            case 0:
+                sqlite3_bind_int(st, i, r * c);
+                break;
+            case 1:
+                sqlite3_bind_double(st, i, r / 7.0 + c);
+                break;
+            case 2: {
+                const std::string s = "Ürün açıklaması " + std::to_string(r) + " ğşı";
+                sqlite3_bind_text(st, i, s.c_str(), -1, SQLITE_TRANSIENT);
+                break;
+            }
+            case 3: {
+                const std::string s = "KOD-" + std::to_string(r * 31 + c);
+                sqlite3_bind_text(st, i, s.c_str(), -1, SQLITE_TRANSIENT);
+                break;
+            }
+            default:
+                if (c % 10 == 4)
+                    sqlite3_bind_text(st, i, "2026-12-12 10:11:12.123", -1, SQLITE_STATIC);
+                else
+                    sqlite3_bind_double(st, i, (r % 1000) + 0.1234);
+                break;
+            }
+        }
+        check(sqlite3_step(st), db, "insert");
+        sqlite3_reset(st);
+    }
+    sqlite3_finalize(st);
+    check(sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr), db, "commit");
+    sqlite3_close(db);
+}
+
+struct Fixture {
+    QTemporaryDir dir;
+    std::unique_ptr<standin::Engine> engine;
+    std::unique_ptr<standin::tds::TdsServer> server;
+    long rssBeforeKb = 0;
+
+    Fixture() {
+        const QString path = dir.filePath(QStringLiteral("akis.sqlite"));
+        createTable(path);
+        standin::EngineConfig config;
+        config.databases = {{QStringLiteral("AKIS"), path}};
+        config.defaultDatabase = QStringLiteral("AKIS");
+        config.logins = {{QString::fromLatin1(kLogin), QString::fromLatin1(kPassword)}};
+        engine = std::make_unique<standin::Engine>(config);
+        server = std::make_unique<standin::tds::TdsServer>(*engine, standin::tds::ServerOptions());
+        server->start();
+        rssBeforeKb = peakRssKb();
+    }
+
+    std::string connectionString() const {
+        return "DRIVER={FreeTDS};SERVER=127.0.0.1;PORT=" + std::to_string(server->port()) +
+               ";DATABASE=AKIS;UID=" + kLogin + ";PWD=" + kPassword +
+               ";APP=bench;TDS_Version=7.4;ClientCharset=UTF-8;Encryption=off;";
+    }
+};
+
+Fixture& fixture() {
+    static Fixture f;
+    return f;
+}
+
+// unixODBC with bound columns and a row array: the cheapest client, so the
+// figure is the server's (and FreeTDS's) rate.
+void BM_StreamOdbc(benchmark::State& state) {
+    Fixture& f = fixture();
+    const int rows = static_cast<int>(state.range(0));
+    SQLHENV env = nullptr;
+    SQLHDBC dbc = nullptr;
+    SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &env);
+    SQLSetEnvAttr(env, SQL_ATTR_ODBC_VERSION, reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3), 0);
+    SQLAllocHandle(SQL_HANDLE_DBC, env, &dbc);
+    std::string cs = f.connectionString();
+    if (!SQL_SUCCEEDED(SQLDriverConnect(dbc, nullptr, reinterpret_cast<SQLCHAR*>(cs.data()), SQL_NTS, nullptr,
+                                        0, nullptr, SQL_DRIVER_NOPROMPT))) {
+        state.SkipWithError("cannot connect");
+        return;
+    }
+    constexpr int kArray = 256;
+    constexpr int kWidth = 64;
+    std::vector<char> buffers(static_cast<std::size_t>(kColumns) * kArray * kWidth);
+    std::vector<SQLLEN> lengths(static_cast<std::size_t>(kColumns) * kArray);
+    const std::string sql = "SELECT * FROM akis WHERE id <= " + std::to_string(rows);
+    std::int64_t total = 0;
+    for (auto _ : state) {
+        SQLHSTMT st = nullptr;
+        SQLAllocHandle(SQL_HANDLE_STMT, dbc, &st);
+        SQLSetStmtAttr(st, SQL_ATTR_ROW_ARRAY_SIZE, reinterpret_cast<SQLPOINTER>(kArray), 0);
+        SQLULEN fetched = 0;
+        SQLSetStmtAttr(st, SQL_ATTR_ROWS_FETCHED_PTR, &fetched, 0);
+        std::string text = sql;
+        if (!SQL_SUCCEEDED(SQLExecDirect(st, reinterpret_cast<SQLCHAR*>(text.data()), SQL_NTS))) {
+            state.SkipWithError("query failed");
+            SQLFreeHandle(SQL_HANDLE_STMT, st);
+            break;
+        }
+        for (int c = 0; c < kColumns; ++c)
+            SQLBindCol(st, static_cast<SQLUSMALLINT>(c + 1), SQL_C_CHAR,
+                       buffers.data() + static_cast<std::size_t>(c) * kArray * kWidth, kWidth,
+                       lengths.data() + static_cast<std::size_t>(c) * kArray);
+        std::int64_t n = 0;
+        while (SQL_SUCCEEDED(SQLFetch(st)))
+            n += static_cast<std::int64_t>(fetched);
+        SQLFreeHandle(SQL_HANDLE_STMT, st);
+        if (n != rows) {
+            state.SkipWithError("row count differs");
+            break;
+        }
+        total += n;
+    }
+    SQLDisconnect(dbc);
+    SQLFreeHandle(SQL_HANDLE_DBC, dbc);
+    SQLFreeHandle(SQL_HANDLE_ENV, env);
+    state.counters["rows/s"] = benchmark::Counter(static_cast<double>(total), benchmark::Counter::kIsRate);
+    state.counters["server_reply_buffer_peak_bytes"] = static_cast<double>(f.server->peakReplyBuffer());
+    state.counters["process_peak_rss_growth_kb"] = static_cast<double>(peakRssKb() - f.rssBeforeKb);
+}
+BENCHMARK(BM_StreamOdbc)->Arg(10000)->Arg(kRows)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The application's path: a forward-only QSqlQuery reading every value.
+void BM_StreamQodbc(benchmark::State& state) {
+    Fixture& f = fixture();
+    const int rows = static_cast<int>(state.range(0));
+    std::int64_t total = 0;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QODBC"), QStringLiteral("bench"));
+        db.setDatabaseName(QString::fromStdString(f.connectionString()));
+        if (!db.open()) {
+            state.SkipWithError("cannot connect");
+            return;
+        }
+        for (auto _ : state) {
+            QSqlQuery q(db);
+            q.setForwardOnly(true);
+            q.exec(QStringLiteral("SELECT * FROM akis WHERE id <= %1").arg(rows));
+            std::int64_t n = 0;
+            while (q.next()) {
+                for (int c = 0; c < kColumns; ++c)
+                    benchmark::DoNotOptimize(q.value(c));
+                ++n;
+            }
+            if (n != rows) {
+                state.SkipWithError("row count differs");
+                break;
+            }
+            total += n;
+        }
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("bench"));
+    state.counters["rows/s"] = benchmark::Counter(static_cast<double>(total), benchmark::Counter::kIsRate);
+    state.counters["server_reply_buffer_peak_bytes"] = static_cast<double>(f.server->peakReplyBuffer());
+}
+BENCHMARK(BM_StreamQodbc)->Arg(kRows)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
