@@ -97,7 +97,8 @@ public:
     // name; a SELECT streams its result set to the client.
     virtual void exec(const QString& sql, const std::map<QString, Value>& binds = {}) = 0;
     // Runs a query and returns its rows instead of sending them.
-    virtual std::vector<std::vector<Value>> query(const QString& sql, const std::map<QString, Value>& binds = {}) = 0;
+    virtual std::vector<std::vector<Value>> query(const QString& sql,
+                                                  const std::map<QString, Value>& binds = {}) = 0;
     virtual void info(const QString& text) = 0;
 };
 
@@ -135,6 +136,19 @@ public:
 
     std::vector<ConnectionRow> liveConnections() const;
 
+    // A scalar function of the server (dbo.af_X), callable as dbo.af_X(...)
+    // or af_X(...) from every session, present and future. argCount -1: any.
+    // The function reports errors by throwing SqlMessage.
+    void registerFunction(const QString& name, int argCount,
+                          std::function<Value(const std::vector<Value>&)> function);
+
+    // The clock behind GETDATE() (local time); the default is the system clock.
+    void setClock(std::function<QDateTime()> clock);
+
+    // Database ids as DB_ID() and sysprocesses.dbid show them: master 1,
+    // tempdb 2, model 3, msdb 4, then the configured databases from 5 in order.
+    int databaseId(const QString& name) const;
+
 private:
     friend class Session;
     struct Impl;
@@ -157,7 +171,8 @@ public:
 
     // sp_executesql / sp_prepexec / sp_execute: sql uses @P1.. or named
     // parameters declared in paramDecl ("@P1 INT,@P2 VARCHAR(5)").
-    bool executeSql(const QString& sql, const QString& paramDecl, std::vector<Param>& params, ResultSink& sink);
+    bool executeSql(const QString& sql, const QString& paramDecl, std::vector<Param>& params,
+                    ResultSink& sink);
     int prepare(const QString& sql, const QString& paramDecl);
     bool execute(int handle, std::vector<Param>& params, ResultSink& sink);
     void unprepare(int handle);
@@ -174,15 +189,20 @@ public:
     void rollbackTransaction();
     bool inTransaction() const;
 
-    // Thread-safe: stops the running request; it throws Cancelled.
+    // Thread-safe: stops the running request; it throws Cancelled (after
+    // rolling back what an unfinished procedure did) and the cancel is used up.
+    // A cancel that arrives while nothing runs stays pending and stops the
+    // next request, unless resetCancel() clears it first: call resetCancel()
+    // when an attention arrives after a reply was complete.
     void cancel();
     // Clears a cancel that arrived when nothing was running.
     void resetCancel();
 
+    struct Impl;
+
 private:
     friend class Engine;
     Session(Engine& engine, const LoginInfo& login);
-    struct Impl;
     std::unique_ptr<Impl> d;
 };
 

@@ -36,8 +36,7 @@ enum class SqlType {
 // NULL is std::monostate. Decimal and money travel as double.
 using Value = std::variant<std::monostate, bool, std::int64_t, double, QString, QByteArray, QDate, QDateTime>;
 
-inline bool isNull(const Value& v)
-{
+inline bool isNull(const Value& v) {
     return std::holds_alternative<std::monostate>(v);
 }
 

@@ -1,0 +1,118 @@
+#pragma once
+
+#include "Values.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+// Translates the T-SQL that clients and procedure bodies send into a list of
+// statements: SQLite SQL for what SQLite runs, plus the control statements
+// (variables, IF/WHILE, EXEC, RAISERROR, USE ...) that the engine runs itself.
+namespace standin::sql {
+
+// The live views that the engine fills in TEMP tables before a statement that names them.
+enum SysView : unsigned {
+    SysConnections = 1,
+    SysProcesses = 2,
+    SysSessions = 4,
+    SysDatabases = 8,
+};
+
+enum class StmtKind {
+    Query,        // sql: one SQLite statement (SELECT, DML, DDL)
+    Declare,      // decls
+    SetVar,       // var = sql ("SELECT expr")
+    SelectAssign, // assignVars = the columns of sql
+    If,           // sql is the condition ("SELECT CASE WHEN .. THEN 1 ELSE 0 END"), body, elseBody
+    While,        // sql condition, body
+    Block,        // body
+    TryCatch,     // body = TRY, elseBody = CATCH
+    Return,       // sql: optional status expression
+    Raiserror,    // exprs: message, severity, state, arguments...
+    Throw,        // exprs: number, message, state; empty: rethrow
+    Print,        // sql
+    Exec,         // procedure call
+    ExecDynamic,  // sql: the text expression of EXEC('...')
+    Use,          // text: database
+    SetNocount,   // flag
+    SetOption,    // accepted and ignored
+    BeginTran,
+    Commit,
+    Rollback,
+    Break,
+    Continue,
+};
+
+struct VarDecl {
+    QString name; // "@x"
+    TypeSpec type;
+    QString initSql; // "SELECT expr" or empty
+    bool output = false;
+};
+
+struct ExecArg {
+    QString name;      // "@param" or empty (positional)
+    QString valueSql;  // "SELECT expr"; empty when DEFAULT
+    QString outputVar; // the caller's variable for an OUTPUT argument
+};
+
+struct Stmt {
+    StmtKind kind = StmtKind::Query;
+    int line = 1;
+    QString sql;
+    // Query
+    bool isSelect = false;   // returns rows
+    bool countsRows = false; // INSERT/UPDATE/DELETE/SELECT INTO: report changes
+    bool isDdl = false;
+    unsigned sysViews = 0;
+    // Result columns of a SELECT when the select list has no '*': the type
+    // the expression is known to have, and the name SQL Server gives it.
+    bool hasHints = false;
+    std::vector<std::optional<TypeSpec>> hints;
+    std::vector<std::optional<QString>> names;
+    // Declare / SetVar / SelectAssign
+    std::vector<VarDecl> decls;
+    QString var;
+    std::vector<QString> assignVars;
+    // If / While / Block / TryCatch
+    std::vector<std::shared_ptr<Stmt>> body;
+    std::vector<std::shared_ptr<Stmt>> elseBody;
+    // Exec
+    QString procDatabase;
+    QString procName;
+    QString returnVar;
+    std::vector<ExecArg> args;
+    // Raiserror / Throw
+    std::vector<QString> exprs;
+    // Use / SetOption
+    QString text;
+    bool flag = false;
+};
+
+using StmtList = std::vector<std::shared_ptr<Stmt>>;
+
+struct TranslateContext {
+    QStringList databases; // names of the server's databases
+    QString currentDatabase;
+    // Database of unqualified object names (a procedure's own); empty: the current one.
+    QString objectDatabase;
+    // True for a registered scalar function (name as written, without "dbo.").
+    std::function<bool(const QString&)> hasFunction;
+};
+
+// Throws SqlMessage (102 syntax, 208 unknown database prefix, 195 unknown
+// function, ...).
+StmtList translate(const QString& tsql, const TranslateContext& context);
+
+// "@P1 INT,@P2 VARCHAR(5)" -> names and types. Throws SqlMessage.
+std::vector<VarDecl> parseParamDeclarations(const QString& declarations);
+
+// "[SIRKET].[dbo].[ap_X]" -> database ("SIRKET" or empty) and name ("ap_X").
+void splitProcedureName(const QString& name, QString& database, QString& procedure);
+
+} // namespace standin::sql

@@ -1,0 +1,78 @@
+#pragma once
+
+#include "Types.h"
+
+#include <QDateTime>
+#include <QString>
+
+#include <optional>
+
+// Value helpers of the statement engine: SQL Server type names, conversions
+// with SQL Server's error numbers, the text form of dates kept in SQLite, and
+// the Turkish case folding used by LIKE, UPPER/LOWER and the collation.
+namespace standin::sql {
+
+// A declared type: DECLARE @x VARCHAR(10), CAST(x AS DECIMAL(18,2)), a
+// column's declared type in SQLite.
+struct TypeSpec {
+    SqlType type = SqlType::NVarChar;
+    int length = 4000; // -1 = MAX
+    int precision = 18;
+    int scale = 0;
+    bool isText() const { return type == SqlType::VarChar || type == SqlType::NVarChar; }
+};
+
+// "INT", "VARCHAR" with its arguments (-1 when absent, -2 for MAX).
+// Empty when the name is not a type of ours.
+std::optional<TypeSpec> typeFromName(const QString& name, int arg1 = -1, int arg2 = -1);
+// The declared type of a SQLite column ("NVARCHAR(30)", "DECIMAL(18,2)",
+// "INTEGER"); empty for an unknown or missing declaration.
+std::optional<TypeSpec> typeFromDecl(const char* decl);
+QString typeName(SqlType type);
+
+SqlMessage makeError(int number, int severity, const QString& text, int state = 1);
+
+// Turkish case folding (Turkish_CI_AS): I/ı and İ/i are pairs.
+inline QChar foldChar(QChar c) {
+    const char16_t u = c.unicode();
+    if (u < 128) {
+        if (u == u'I')
+            return QChar(0x131);
+        if (u >= u'A' && u <= u'Z')
+            return QChar(char16_t(u + 32));
+        return c;
+    }
+    if (u == 0x130)
+        return QChar(u'i');
+    return c.toLower();
+}
+QString foldText(QStringView text);
+QString upperTurkish(QStringView text);
+QString lowerTurkish(QStringView text);
+// Compares as the Turkish case-insensitive collation does, ignoring trailing spaces.
+int compareTurkishCi(QStringView a, QStringView b);
+
+// LIKE on folded text: % _ [abc] [a-z] [^a] and an optional escape character.
+bool likeMatch(QStringView pattern, QStringView text, QChar escape = QChar());
+// PATINDEX: 1-based position of the first match of a LIKE pattern, 0 for none.
+int patIndex(QStringView pattern, QStringView text);
+
+// Dates are kept in SQLite as 'YYYY-MM-DD HH:MM:SS.mmm' and 'YYYY-MM-DD'.
+QString dateTimeText(const QDateTime& value);
+QString dateText(QDate value);
+// Reads the forms SQL Server accepts (ISO, yyyymmdd, dd.mm.yyyy with style
+// 104, dd/mm/yyyy with 103, mm/dd/yyyy otherwise, a time alone).
+std::optional<QDateTime> parseDateTime(QStringView text, int style = -1);
+// CONVERT(varchar, date, style) text.
+QString formatDateStyle(const QDateTime& value, int style);
+
+// Plain text of a value (numbers as SQL Server prints them).
+QString valueText(const Value& value);
+QString doubleText(double value);
+// Converts a value to a type as CAST/CONVERT does; throws SqlMessage.
+Value convertValue(const Value& value, const TypeSpec& type, int style = -1);
+// Text value of a number if the text is one (" 12 ", "-1.5e3"); for + and comparisons.
+std::optional<double> parseNumber(QStringView text);
+std::optional<std::int64_t> parseInteger(QStringView text);
+
+} // namespace standin::sql
