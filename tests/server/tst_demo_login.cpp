@@ -183,7 +183,7 @@ private slots:
         QTest::newRow("dealer, terminal 13") << false << "BAYI01"
                                              << "1234" << 13 << -1;
         QTest::newRow("dealer, terminal of another dealer") << false << "BAYI02"
-                                                         << "1234" << 2 << -1;
+                                                            << "1234" << 2 << -1;
         QTest::newRow("invoice-locked dealer") << false << "BAYI02"
                                                << "1234" << 1 << 0;
         QTest::newRow("dealer without condition code") << false << "BAYI04"
@@ -352,6 +352,180 @@ private slots:
     void refusedAttemptsAreRecorded() {
         const Collector wrong = login(QStringLiteral("BAYI01"), QStringLiteral("0000"), 1, false);
         QCOMPARE(recordField(asInt(wrong.value(QStringLiteral("BAGLANTIID"))), "SONUC"), QStringLiteral("7"));
+    }
+
+    Collector run(const QString& sql, const QString& decl = {}, const std::vector<Param>& given = {}) {
+        Collector sink;
+        std::vector<Param> params = given;
+        const bool ok = m_session->executeSql(sql, decl, params, sink);
+        if (!ok)
+            qWarning("%s: %s", qPrintable(sql), qPrintable(sink.errors()));
+        return sink;
+    }
+
+    // Statements the client sends to the objects of the demo company run
+    // on it and find what they look for.
+    void clientStatements_data() {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<QString>("argument");
+        QTest::addColumn<int>("rows");
+        QTest::newRow("settings") << "select * from tb_ayarlar"
+                                  << "" << 1;
+        QTest::newRow("program switch-off")
+            << "SELECT PROGRAMMUSTERI_ISPASSIVE,PROGRAMPLASIYER_ISPASSIVE,PROGRAMPASSIVE_MESSAGE FROM "
+               "TB_AYARLAR"
+            << "" << 1;
+        QTest::newRow("version") << "select VERSIYON from tb_ayarlar"
+                                 << "" << 1;
+        QTest::newRow("branches") << "SELECT SUBE_KODU,DEPO_KODU,SUBE_ADI FROM TB_SUBELER"
+                                  << "" << 3;
+        QTest::newRow("single branch") << "SELECT SUBE_KODU,DEPO_KODU,SUBE_ADI FROM TB_AYARLAR"
+                                       << "" << 1;
+        QTest::newRow("branch codes") << "SELECT SUBE_KODU FROM TB_SUBELER GROUP BY SUBE_KODU"
+                                      << "" << 2;
+        QTest::newRow("euro") << "SELECT DOVIZ_DEGER FROM TB_DOVIZ WHERE DOVIZ_ID = @P1"
+                              << "2" << 1;
+        QTest::newRow("customer") << "select * from VW_CARI where cari_kod=@P1"
+                                  << "BAYI01" << 1;
+        QTest::newRow("same customer") << "select * from VW_CARI where AYNICARI <> '' AND AYNICARI =@P1"
+                                       << "BAYI01" << 2;
+        QTest::newRow("representative card") << "SELECT * FROM TB_PLSKAYIT WHERE KOD=@P1"
+                                             << "P01" << 1;
+        QTest::newRow("representative list") << "SELECT PLASIYER_KODU,PLASIYER_KODU AS PLS1 FROM "
+                                                "TB_CARISABIT WHERE ISNULL(PLASIYER_KODU,'') <> '' "
+                                                "GROUP BY (PLASIYER_KODU) ORDER BY (PLASIYER_KODU)"
+                                             << "" << 8;
+        QTest::newRow("representative password")
+            << "select sifre from tb_plasiyer where plasiyer_giris_kodu=@P1"
+            << "PLS01" << 1;
+        QTest::newRow("dealer passwords")
+            << "select "
+               "sifre1,sifre2,sifre3,sifre4,sifre5,sifre6,sifre7,sifre8,sifre9,sifre10,sifre11,sifre12 from "
+               "tb_carisabit where cari_kod=@P1"
+            << "BAYI01" << 1;
+        QTest::newRow("customer lookup")
+            << "select cari_kod,cari_isim,tel1,il,ilce,BAKIYE_R,PLASIYER_KODU,Kosul_Kodu,GRUBU from "
+               "VW_CARIBAKIYE "
+               "where 1=1 AND PLASIYER_KODU=@P1 order by cari_kod"
+            << "P01" << -1;
+        QTest::newRow("quick customer panel")
+            << "SELECT CARI_KOD,CARI_ISIM,KOSUL_KODU,BAKIYE from VW_CARIBAKIYE WHERE 1=1 AND CARI_KOD IN "
+               "(SELECT "
+               "CARI_KOD FROM VW_CARI WHERE AYNICARI = @P1) ORDER BY CARI_KOD"
+            << "BAYI01" << 2;
+        QTest::newRow("stock lookup") << "select stok_kodu,stok_adi,grup_kodu,kod_1,kod_2 from vw_liste "
+                                         "where 1=1 AND stok_adi LIKE @P1 order by "
+                                         "stok_kodu"
+                                      << "%FİLTRE%" << -1;
+        QTest::newRow("column settings")
+            << "SELECT kl_baslik,kl_carpan,kl_iskcarpan,kl_resim,kl_stok_kodu,kl_stok_adi,kl_marka,kl_arac,"
+               "kl_TedarikciDurum,kl_birim,kl_min_siparisadet,kl_stok_durumu,kl_bakiye,kl_liste_fiyati,kl_"
+               "ureticikodu,"
+               "kl_stoknot,kl_isk1,kl_isk2,kl_isk3,kl_isk4,kl_isk5,kl_isk6,kl_isk7,kl_net_maliyet,"
+               "kl_kdv_dahil_net_maliyet,kl_sizin_fiyatiniz,kl_isk_fiat,kl_muadil,kl_tamamlayici,kl_kampanya_"
+               "fiyati,"
+               "kl_rafkodu,kl_kampanya,kl_dovizfiat,kl_doviztipi,KL_KOLIADEDI from tb_plasiyer where "
+               "plasiyer_giris_kodu=@P1"
+            << "PLS01" << 1;
+        QTest::newRow("next equivalence group") << "SELECT MAX(MUADILID) + 1 FROM TB_STOKSABIT"
+                                                << "" << 1;
+        QTest::newRow("customer check") << "SELECT CARI_KOD,CARI_ISIM FROM TB_CARISABIT WHERE CARI_KOD=@P1"
+                                        << "BAYI05" << 1;
+    }
+    void clientStatements() {
+        QFETCH(QString, sql);
+        QFETCH(QString, argument);
+        QFETCH(int, rows);
+        const bool withArgument = sql.contains(QLatin1String("@P1"));
+        const Collector sink =
+            withArgument ? run(sql, QStringLiteral("@P1 varchar(100)"), {text(argument)}) : run(sql);
+        QCOMPARE(sink.errors(), QString());
+        QCOMPARE(sink.sets.size(), std::size_t(1));
+        if (rows < 0)
+            QVERIFY(sink.sets[0].rows.size() > 1);
+        else
+            QCOMPARE(sink.sets[0].rows.size(), std::size_t(rows));
+    }
+
+    // The open-purchase hint of the stock column: the ERP's open purchase
+    // lines of a product hold the main warehouse's quantity in transit.
+    static QString openPurchaseSql() {
+        return QStringLiteral(
+            "SELECT MAX(STHAR_TARIH),SUM(STHAR_GCMIK-FIRMA_DOVTUT) FROM TBLSIPATRA WHERE "
+            "(TBLSIPATRA.SUBE_KODU = 0)\n"
+            "AND (STHAR_HTUR = 'H') AND (STHAR_GCKOD='G') AND ((((STHAR_GCMIK > FIRMA_DOVTUT) OR "
+            "(STHAR_MALFISK <> FIRMA_DOVMAL))\n"
+            "AND(TBLSIPATRA.L_YEDEK9<>-1)) OR (((STHAR_GCMIK2 <> FIRMA_DOVTUT) OR (KKMALF <> "
+            "FIRMA_DOVMAL))AND(TBLSIPATRA.L_YEDEK9=-1)))\n"
+            "AND ( ISNULL(TBLSIPATRA.C_YEDEK6,  '' ) <> 'P') AND STOK_KODU=@P1\n"
+            "GROUP BY STOK_KODU");
+    }
+
+    void openPurchasesMatchStockInTransit() {
+        LoginInfo info;
+        info.login = kDefaultLogin;
+        info.database = kErpDatabase;
+        info.spid = 52;
+        const std::unique_ptr<Session> erp = m_engine->openSession(info);
+        const Collector products =
+            run(QStringLiteral("SELECT L.STOK_KODU, D.YOLDAKI_MIKTAR FROM VW_LISTE L JOIN TB_STOKDEPO D ON "
+                               "D.STOK_KODU = L.STOK_KODU AND D.DEPO_KODU = 1 WHERE L.STOK_DURUM = '3YOL'"));
+        QVERIFY(products.sets.at(0).rows.size() > 3);
+        for (const auto& row : products.sets[0].rows) {
+            Collector hint;
+            std::vector<Param> params{text(asText(row[0]))};
+            QVERIFY(erp->executeSql(openPurchaseSql(), QStringLiteral("@P1 varchar(35)"), params, hint));
+            QCOMPARE(hint.sets.at(0).rows.size(), std::size_t(1));
+            const Value sum = hint.sets[0].rows[0][1];
+            const double open =
+                std::holds_alternative<double>(sum) ? std::get<double>(sum) : double(asInt(sum));
+            const double transit =
+                std::holds_alternative<double>(row[1]) ? std::get<double>(row[1]) : double(asInt(row[1]));
+            QCOMPARE(open, transit);
+        }
+        // A product without an open purchase gives no row.
+        const Collector available =
+            run(QStringLiteral("SELECT TOP 1 STOK_KODU FROM VW_LISTE WHERE STOK_DURUM = '1VAR'"));
+        Collector none;
+        std::vector<Param> params{text(asText(available.sets.at(0).rows.at(0).at(0)))};
+        QVERIFY(erp->executeSql(openPurchaseSql(), QStringLiteral("@P1 varchar(35)"), params, none));
+        QCOMPARE(none.sets.at(0).rows.size(), std::size_t(0));
+    }
+
+    // The client reads TBLSIPATRA and TBLSTOKBIL on the company connection;
+    // on the real server the company database reaches the ERP's tables by
+    // synonyms. The stand-in engine resolves unqualified names in the
+    // session's own database only, so this does not work yet.
+    void erpTablesFromTheCompanyConnection() {
+        const Collector sink = run(QStringLiteral("SELECT COUNT(*) FROM TBLSTOKBIL"));
+        QEXPECT_FAIL("", "the engine has no synonyms for the ERP tables yet", Abort);
+        QCOMPARE(sink.errors(), QString());
+        QCOMPARE(sink.sets.at(0).rows.size(), std::size_t(1));
+    }
+
+    // What the password window writes is what the login checks.
+    void changedPasswordLogsIn() {
+        const Collector update =
+            run(QStringLiteral("update tb_plasiyer set sifre=@P1 where plasiyer_giris_kodu=@P2"),
+                QStringLiteral("@P1 varchar(100),@P2 varchar(100)"),
+                {text(passwordDigest(QStringLiteral("Yeni Şifre"))), text(QStringLiteral("PLS02"))});
+        QCOMPARE(update.errors(), QString());
+        QCOMPARE(asInt(login(QStringLiteral("PLS02"), QStringLiteral("Yeni Şifre"), 1, true)
+                           .value(QStringLiteral("SONUC"))),
+                 std::int64_t(0));
+        QCOMPARE(asInt(login(QStringLiteral("PLS02"), QStringLiteral("1234"), 1, true)
+                           .value(QStringLiteral("SONUC"))),
+                 std::int64_t(7));
+
+        run(QStringLiteral("update tb_carisabit set sifre2=@P1 where cari_kod=@P2"),
+            QStringLiteral("@P1 varchar(100),@P2 varchar(100)"),
+            {text(passwordDigest(QStringLiteral("ikinci"))), text(QStringLiteral("BAYI01"))});
+        QCOMPARE(asInt(login(QStringLiteral("BAYI01"), QStringLiteral("ikinci"), 2, false)
+                           .value(QStringLiteral("SONUC"))),
+                 std::int64_t(0));
+        QCOMPARE(asInt(login(QStringLiteral("BAYI01"), QStringLiteral("1234"), 1, false)
+                           .value(QStringLiteral("SONUC"))),
+                 std::int64_t(0));
     }
 
     // The client's own form: a parameterised EXEC statement.
