@@ -334,7 +334,8 @@ private slots:
         add("c", "VW_LISTE", "RAF_KODU", "VARCHAR(20)");
         // ERP tables.
         add("e", "TBLSTOKBIL", "STOK_KODU", "VARCHAR(35)");
-        add("e", "TBLSTOKBIL", "BILGI", "VARCHAR(-1)");
+        add("e", "TBLSTOKBIL", "BILGI", "NVARCHAR(-1)");
+        add("e", "TBLSIPAMAS", "ACIKLAMA", "NVARCHAR(50)");
         add("e", "TBLSIPATRA", "STHAR_TARIH", "DATETIME");
         add("e", "TBLSIPATRA",
             "STHAR_GCMIK STHAR_GCMIK2 FIRMA_DOVTUT STHAR_MALFISK FIRMA_DOVMAL KKMALF STHAR_NF STHAR_SATISK",

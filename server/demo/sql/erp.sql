@@ -1,7 +1,10 @@
 -- ERP database of the demo distributor (NETSIS): the tables of the ERP that
 -- the client reads directly. The ERP runs on a Latin-1 collation, so its
--- VARCHAR columns hold Turkish letters in their single-byte mapped form
--- (Ş as Þ, İ as Ý, Ğ as Ð, ş as þ, ı as ý, ğ as ð).
+-- texts hold Turkish letters in their single-byte mapped form (Ş as Þ, İ as
+-- Ý, Ğ as Ð, ş as þ, ı as ý, ğ as ð). Free texts are NVARCHAR: the stand-in
+-- sends VARCHAR in the Turkish code page, which has no Þ, Ý, Ð, þ, ý, ð, so
+-- only NVARCHAR carries the mapped letters to the client unchanged. Codes and
+-- flags (plain ASCII) keep the ERP's VARCHAR.
 
 CREATE TABLE STANDIN_SCHEMA (
     NAME VARCHAR(30) NOT NULL PRIMARY KEY,
@@ -15,7 +18,7 @@ CREATE TABLE STANDIN_SCHEMA (
 -- Free information text of a product.
 CREATE TABLE TBLSTOKBIL (
     STOK_KODU VARCHAR(35) NOT NULL PRIMARY KEY COLLATE NOCASE,
-    BILGI VARCHAR(-1)
+    BILGI NVARCHAR(-1)
 );
 
 -- Order headers. FTIRSIP '6' customer order, '7' purchase order.
@@ -26,7 +29,7 @@ CREATE TABLE TBLSIPAMAS (
     CARI_KODU VARCHAR(35) COLLATE NOCASE,
     TARIH DATETIME,
     TIPI SMALLINT,
-    ACIKLAMA VARCHAR(50),
+    ACIKLAMA NVARCHAR(50),
     KOD2 VARCHAR(8),
     BRUTTUTAR FLOAT,
     KDV FLOAT,
