@@ -240,7 +240,14 @@ private:
         m_pending = false;
         putDone(m_out, token::Done, m_pendingStatus | (more ? done::More : 0), m_pendingCount);
     }
-    void flush() { m_c.m_writer.flushFull(); }
+    void flush() {
+        m_c.m_writer.flushFull();
+        if (m_c.m_writer.broken() && !m_cancelled) {
+            // The client is gone: stop producing rows nobody reads.
+            m_cancelled = true;
+            m_c.m_session->cancel();
+        }
+    }
 
     Connection& m_c;
     Mode m_mode;
@@ -251,6 +258,7 @@ private:
     std::uint64_t m_pendingCount = 0;
     bool m_errorSeen = false;
     bool m_anyError = false;
+    bool m_cancelled = false;
 };
 
 // ---------------------------------------------------------------- connection

@@ -184,11 +184,15 @@ private slots:
                  qPrintable(q.lastError().text()));
         QVERIFY(q.next());
         QCOMPARE(q.value(0).toInt(), 1);
+        // FreeTDS reports the first statement's count as a result of its own
+        // when its rows were not all read; read them, as the client does.
+        QVERIFY(!q.next());
         QVERIFY(q.nextResult());
         QCOMPARE(q.record().count(), 2);
         QVERIFY(q.next());
         QCOMPARE(q.value(0).toString(), QStringLiteral("iki"));
         QCOMPARE(q.value(1).toInt(), 2);
+        QVERIFY(!q.next());
         QVERIFY(!q.nextResult());
     }
 

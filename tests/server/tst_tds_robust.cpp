@@ -258,7 +258,7 @@ private slots:
     void malformedInputEndsOnlyThatConnection_data() {
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<bool>("loginFirst");
-        auto packet = [](quint8 type, const QByteArray& payload, quint16 lengthField = 0) {
+        auto packet = [](quint8 type, const QByteArray& payload, quint16 lengthField = 0) -> QByteArray {
             QByteArray h(8, '\0');
             h[0] = static_cast<char>(type);
             h[1] = 0x01;
@@ -413,9 +413,9 @@ private slots:
             c.login(StandinServer::defaultLogin(), StandinServer::defaultPassword(), {}, quint32(requested)));
         // ENVCHANGE 4 carries the granted size as text.
         QVERIFY2(c.loginReply().contains(utf16(QString::number(granted))),
-                 qPrintable(c.loginReply().toHex()));
-        const QString sql =
-            QStringLiteral("SELECT n, t, N'%1' AS uzun FROM tds_satir").arg(QString(300, QLatin1Char('ş')));
+                 c.loginReply().toHex().constData());
+        const QString sql = QStringLiteral("SELECT n, t, N'%1' AS uzun FROM tds_satir")
+                                .arg(QStringLiteral("ş").repeated(300));
         c.send(0x01, sqlBatch(sql), 512); // the request in 512-byte packets
         QByteArray reply;
         int largest = 0;

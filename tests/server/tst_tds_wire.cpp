@@ -119,7 +119,8 @@ private slots:
         QTest::newRow("nvarchar") << SqlType::NVarChar << 50 << 0 << 0 << QVariant(QStringLiteral("Ğ € 中"));
         QTest::newRow("nvarchar max")
             << SqlType::NVarChar << -1 << 0 << 0 << QVariant(QStringLiteral("uzun").repeated(5000));
-        QTest::newRow("nvarchar max empty") << SqlType::NVarChar << -1 << 0 << 0 << QVariant(QString(QLatin1String("")));
+        QTest::newRow("nvarchar max empty")
+            << SqlType::NVarChar << -1 << 0 << 0 << QVariant(QString(QLatin1String("")));
         QTest::newRow("varbinary") << SqlType::VarBinary << 100 << 0 << 0
                                    << QVariant(QByteArray("\x00\xFF\x10", 3));
         QTest::newRow("varbinary max")

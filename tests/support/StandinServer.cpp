@@ -153,7 +153,7 @@ QString StandinServer::defaultPassword() {
 QString StandinServer::connectionString(const QString& database, const QString& user, const QString& password,
                                         const QString& appName) const {
     // A value with ';', '=' or braces goes in braces so that it cannot add keys.
-    auto braced = [](const QString& v) {
+    auto braced = [](const QString& v) -> QString {
         if (!v.contains(QLatin1Char(';')) && !v.contains(QLatin1Char('=')) && !v.contains(QLatin1Char('{')) &&
             !v.contains(QLatin1Char('}')))
             return v;

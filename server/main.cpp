@@ -1,0 +1,129 @@
+// standin-server: the stand-in company server on its own. Creates the demo
+// databases when missing and serves them over TDS 7.4 on loopback.
+#include "Demo.h"
+#include "Engine.h"
+#include "TdsServer.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QString>
+#include <QStringList>
+
+#include <atomic>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <thread>
+
+namespace {
+
+std::atomic<int> g_signal{0};
+
+void onSignal(int signal) {
+    g_signal = signal;
+}
+
+void logLine(const QString& line) {
+    const QByteArray bytes = line.toUtf8();
+    std::fprintf(stderr, "%s\n", bytes.constData());
+    std::fflush(stderr);
+}
+
+int usage(const char* message) {
+    if (message)
+        std::fprintf(stderr, "standin-server: %s\n", message);
+    std::fprintf(
+        stderr,
+        "usage: standin-server --port PORT [--data DIR] [--user NAME --password PASS] [--demo-size N]\n"
+        "  --port PORT     TCP port on 127.0.0.1 (0: any free port)\n"
+        "  --data DIR      folder of the SQLite databases (default ./standin-data)\n"
+        "  --user NAME     an extra login besides the demo login\n"
+        "  --password PASS its password (or set STANDIN_PASSWORD instead)\n"
+        "  --demo-size N   products in a newly created demo company (default 2000)\n");
+    return 2;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    QStringList args = QCoreApplication::arguments();
+    args.removeFirst();
+
+    int port = -1;
+    QString dataDir = QStringLiteral("standin-data");
+    QString user;
+    QString password = qEnvironmentVariable("STANDIN_PASSWORD");
+    int demoSize = 2000;
+    for (int i = 0; i < args.size(); ++i) {
+        const QString& a = args[i];
+        auto value = [&]() -> QString {
+            if (i + 1 >= args.size())
+                return {};
+            return args[++i];
+        };
+        bool ok = true;
+        if (a == QLatin1String("--port"))
+            port = value().toInt(&ok);
+        else if (a == QLatin1String("--data"))
+            dataDir = value();
+        else if (a == QLatin1String("--user"))
+            user = value();
+        else if (a == QLatin1String("--password"))
+            password = value();
+        else if (a == QLatin1String("--demo-size"))
+            demoSize = value().toInt(&ok);
+        else if (a == QLatin1String("--help") || a == QLatin1String("-h"))
+            return usage(nullptr);
+        else
+            return usage("unknown argument");
+        if (!ok)
+            return usage("not a number");
+    }
+    if (port < 0 || port > 65535)
+        return usage("--port is required");
+    if (demoSize < 1)
+        return usage("--demo-size must be at least 1");
+    if (!user.isEmpty() && password.isEmpty())
+        return usage("--user needs --password (or STANDIN_PASSWORD)");
+
+    std::signal(SIGINT, onSignal);
+    std::signal(SIGTERM, onSignal);
+
+    try {
+        const QString dir = QDir(dataDir).absolutePath();
+        QDir().mkpath(dir);
+        standin::demo::DemoOptions options;
+        options.products = demoSize;
+        logLine(QStringLiteral("standin-server: preparing databases in %1").arg(dir));
+        standin::Engine engine(standin::demo::ensureDemoDatabases(dir, options, user, password));
+        standin::demo::registerProcedures(engine);
+
+        standin::tds::ServerOptions serverOptions;
+        serverOptions.port = static_cast<std::uint16_t>(port);
+        serverOptions.log = logLine;
+        standin::tds::TdsServer server(engine, serverOptions);
+        server.start();
+        QStringList names;
+        for (const standin::DatabaseFile& db : engine.config().databases)
+            names << db.name;
+        logLine(QStringLiteral("standin-server ready on 127.0.0.1:%1 (databases %2)")
+                    .arg(server.port())
+                    .arg(names.join(QStringLiteral(", "))));
+
+        while (g_signal == 0)
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+
+        logLine(QStringLiteral("standin-server: signal %1, stopping").arg(g_signal.load()));
+        server.stop();
+    } catch (const std::exception& e) {
+        logLine(QStringLiteral("standin-server: %1").arg(QString::fromUtf8(e.what())));
+        return 1;
+    } catch (const standin::SqlMessage& e) {
+        logLine(QStringLiteral("standin-server: %1").arg(e.text));
+        return 1;
+    }
+    logLine(QStringLiteral("standin-server: stopped"));
+    return 0;
+}
