@@ -374,6 +374,9 @@ struct Session::Impl final : public FunctionHost {
         }
         sqlite3_busy_timeout(db, 10000);
         sqlite3_extended_result_codes(db, 1);
+        // "x" is always a name, never a string as SQLite would otherwise guess.
+        sqlite3_db_config(db, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
+        sqlite3_db_config(db, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
         for (const DatabaseFile& d : engine->config.databases) {
             if (d.name.compare(database, Qt::CaseInsensitive) == 0)
                 continue;
@@ -393,6 +396,13 @@ struct Session::Impl final : public FunctionHost {
             }
         }
         sqlite3_exec(db, "PRAGMA foreign_keys = ON", nullptr, nullptr, nullptr);
+        // WAL with NORMAL sync: no corruption on a crash, far fewer disk flushes.
+        for (const DatabaseFile& d : engine->config.databases) {
+            const bool isMain = d.name.compare(database, Qt::CaseInsensitive) == 0;
+            const QByteArray pragma =
+                "PRAGMA \"" + (isMain ? QByteArray("main") : d.name.toUtf8()) + "\".synchronous = NORMAL";
+            sqlite3_exec(db, pragma.constData(), nullptr, nullptr, nullptr);
+        }
         registerBuiltins(db, this);
         sqlite3_progress_handler(
             db, 1000,
@@ -1040,6 +1050,7 @@ struct Session::Impl final : public FunctionHost {
     }
 
     Flow execStmt(const Stmt& s, Frame& f, ResultSink& sink);
+    Flow execStmtInner(const Stmt& s, Frame& f, ResultSink& sink);
     void useDatabase(const QString& name, ResultSink& sink);
     QString formatRaiserror(const QString& format, const std::vector<Value>& args);
 
@@ -1139,6 +1150,22 @@ private:
 // ---------------------------------------------------------------------------
 
 Flow Session::Impl::execStmt(const Stmt& s, Frame& f, ResultSink& sink) {
+    try {
+        return execStmtInner(s, f, sink);
+    } catch (SqlMessage& m) {
+        // SQLite names the object as translated; show it as the client wrote it.
+        if (m.number == 208 && !s.objects.empty()) {
+            for (const auto& [translated, written] : s.objects)
+                if (m.text == QStringLiteral("Invalid object name '%1'.").arg(translated)) {
+                    m.text = QStringLiteral("Invalid object name '%1'.").arg(written);
+                    break;
+                }
+        }
+        throw;
+    }
+}
+
+Flow Session::Impl::execStmtInner(const Stmt& s, Frame& f, ResultSink& sink) {
     checkCancel();
     switch (s.kind) {
     case StmtKind::Query:

@@ -429,6 +429,7 @@ private:
     bool first = true;
     unsigned sysViews = 0;
     QStringList cteNames;
+    std::vector<std::pair<QString, QString>> objects;
 
     // ---- tokens
     const Token& peek(size_t k = 0) const {
@@ -512,6 +513,18 @@ private:
 
     // ---- statements
     std::shared_ptr<Stmt> parseStatement() {
+        // Nested statements (IF, WHILE, BEGIN...END) collect their own names;
+        // the enclosing statement keeps them too.
+        auto outerObjects = std::move(objects);
+        objects.clear();
+        auto st = parseStatementInner();
+        st->objects = objects;
+        outerObjects.insert(outerObjects.end(), objects.begin(), objects.end());
+        objects = std::move(outerObjects);
+        return st;
+    }
+
+    std::shared_ptr<Stmt> parseStatementInner() {
         sysViews = 0;
         cteNames.clear();
         auto st = std::make_shared<Stmt>();
@@ -1328,6 +1341,20 @@ private:
     }
 
     QString tableName(const std::vector<QString>& parts, bool forWrite = false) {
+        const QString sql = resolveTable(parts, forWrite);
+        if (sql.startsWith(u'"') || sql.startsWith(QStringLiteral("main."))) {
+            QString plain = sql;
+            plain.remove(u'"');
+            QStringList written;
+            for (const QString& p : parts)
+                written << p;
+            objects.push_back(
+                {plain.startsWith(QStringLiteral("main.")) ? plain.mid(5) : plain, written.join(u'.')});
+        }
+        return sql;
+    }
+
+    QString resolveTable(const std::vector<QString>& parts, bool forWrite) {
         QStringList shown;
         for (const QString& s : parts)
             shown << s;

@@ -70,6 +70,8 @@ struct Stmt {
     bool countsRows = false; // INSERT/UPDATE/DELETE/SELECT INTO: report changes
     bool isDdl = false;
     unsigned sysViews = 0;
+    // Tables as SQLite names them in errors ("NETSIS.X") and as written ("NETSIS.dbo.X").
+    std::vector<std::pair<QString, QString>> objects;
     // Result columns of a SELECT when the select list has no '*': the type
     // the expression is known to have, and the name SQL Server gives it.
     bool hasHints = false;
