@@ -560,10 +560,12 @@ private slots:
         const auto products = db.rows(QStringLiteral(
             "SELECT S.STOK_KODU, S.LISTE_FIAT, S.KAMPANYA, S.KMP_ORAN, S.KMP_FIAT, S.URUN_ISKONTO, "
             "K.KOSUL_KODU, "
-            "K.ORAN1, K.ORAN2, K.ORAN3, COALESCE(KM.ORAN4, K.ORAN4), COALESCE(KM.ORAN6, K.ORAN6) "
+            "K.ORAN1, K.ORAN2, K.ORAN3, COALESCE(KM.ORAN4, K.ORAN4), COALESCE(KM.ORAN6, K.ORAN6), "
+            "V.NETMALIYET, V.KDVNETMALIYET, V.ISKFIAT, V.ORAN1 "
             "FROM TB_STOKSABIT S CROSS JOIN TB_KOSUL K LEFT JOIN TB_KOSULMARKA KM ON KM.KOSUL_KODU = "
             "K.KOSUL_KODU "
-            "AND KM.MARKA = S.MARKA WHERE S.rowid % 37 = 0 OR S.KAMPANYA > 0 OR S.URUN_ISKONTO > 0"));
+            "AND KM.MARKA = S.MARKA JOIN VW_LISTE_KOSUL V ON V.STOK_KODU = S.STOK_KODU AND V.KOSUL_KODU = "
+            "K.KOSUL_KODU WHERE S.rowid % 37 = 0 OR S.KAMPANYA > 0 OR S.URUN_ISKONTO > 0"));
         QVERIFY(products.size() > 200);
         int campaigns[3] = {0, 0, 0};
         for (const QStringList& p : products) {
@@ -571,6 +573,7 @@ private slots:
             const int campaign = p[2].toInt();
             ++campaigns[campaign];
             double expected = campaign == 1 ? p[4].toDouble() : list;
+            double general = campaign == 1 ? p[4].toDouble() : list;
             if (campaign != 1) {
                 const double rates[] = {p[7].toDouble(),
                                         p[8].toDouble(),
@@ -581,16 +584,14 @@ private slots:
                                         p[5].toDouble()};
                 for (double r : rates)
                     expected *= 1 - r / 100.0;
+                for (int i = 0; i < 3; ++i)
+                    general *= 1 - rates[i] / 100.0;
             }
-            const auto got =
-                db.rows(QStringLiteral("SELECT NETMALIYET, KDVNETMALIYET, ISKFIAT, ORAN1 FROM "
-                                       "VW_LISTE_KOSUL WHERE STOK_KODU = '%1' AND KOSUL_KODU = '%2'")
-                            .arg(p[0], p[6]));
-            QCOMPARE(got.size(), 1);
-            QVERIFY2(std::abs(got[0][0].toDouble() - expected) < 0.0001, qPrintable(p.join(u' ')));
-            QVERIFY(std::abs(got[0][1].toDouble() - expected * 1.2) < 0.001);
+            QVERIFY2(std::abs(p[12].toDouble() - expected) < 0.0001, qPrintable(p.join(u' ')));
+            QVERIFY(std::abs(p[13].toDouble() - expected * 1.2) < 0.001);
+            QVERIFY(std::abs(p[14].toDouble() - general) < 0.0001);
             if (campaign == 1)
-                QCOMPARE(got[0][3].toDouble(), 0.0);
+                QCOMPARE(p[15].toDouble(), 0.0);
         }
         QVERIFY(campaigns[1] > 0 && campaigns[2] > 0);
         // The product list shows list-price terms: only campaign and product rates.
