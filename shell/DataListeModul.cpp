@@ -40,35 +40,41 @@ int tamsayi(const QVariant& v) {
 
 } // namespace
 
-QString odbcDegeri(const QString& value) {
-    static const QString ozel = QStringLiteral(";{}=");
+std::optional<QString> odbcDegeri(const QString& value) {
+    if (value.contains(QLatin1Char('}')))
+        return std::nullopt;
+    static const QString ozel = QStringLiteral(";{=");
     bool brace = !value.isEmpty() && (value.front().isSpace() || value.back().isSpace());
     for (const QChar c : value)
         if (ozel.contains(c)) {
             brace = true;
             break;
         }
-    if (!brace)
-        return value;
-    QString out = value;
-    out.replace(QLatin1Char('}'), QLatin1String("}}"));
-    return QLatin1Char('{') + out + QLatin1Char('}');
+    return brace ? QLatin1Char('{') + value + QLatin1Char('}') : value;
 }
 
-QString OdbcBaglantiBilgisi::baglantiMetni() const {
+QString OdbcBaglantiBilgisi::baglantiMetni(QString* hata) const {
     QString host = sunucu.trimmed();
     const qsizetype slash = host.indexOf(QLatin1Char('\\'));
     if (slash >= 0)
         host = host.left(slash);
-    QString s = QStringLiteral("DRIVER={FreeTDS};SERVER=") + odbcDegeri(host);
-    if (port > 0)
-        s += QStringLiteral(";PORT=") + QString::number(port);
-    s += QStringLiteral(";DATABASE=") + odbcDegeri(veritabani) + QStringLiteral(";UID=") +
-         odbcDegeri(kullanici) + QStringLiteral(";PWD=") + odbcDegeri(sifre) + QStringLiteral(";APP=") +
-         odbcDegeri(uygulama) +
-         QStringLiteral(";TDS_Version=7.4;ClientCharset=UTF-8;Encryption=off;Timeout=") +
-         QString::number(komutZamanAsimi) + QLatin1Char(';');
-    return s;
+    const std::pair<const char*, QString> parcalar[] = {
+        {"SERVER", host}, {"DATABASE", veritabani}, {"UID", kullanici}, {"PWD", sifre}, {"APP", uygulama}};
+    QString s = QStringLiteral("DRIVER={FreeTDS}");
+    for (const auto& [anahtar, deger] : parcalar) {
+        const std::optional<QString> yazilan = odbcDegeri(deger);
+        if (!yazilan) {
+            if (hata)
+                *hata = QStringLiteral("Bağlantı bilgisi (%1) '}' karakteri içeremez")
+                            .arg(QLatin1String(anahtar));
+            return {};
+        }
+        s += QLatin1Char(';') + QLatin1String(anahtar) + QLatin1Char('=') + *yazilan;
+        if (port > 0 && qstrcmp(anahtar, "SERVER") == 0)
+            s += QStringLiteral(";PORT=") + QString::number(port);
+    }
+    return s + QStringLiteral(";TDS_Version=7.4;ClientCharset=UTF-8;Encryption=off;Timeout=") +
+           QString::number(komutZamanAsimi) + QLatin1Char(';');
 }
 
 TDataListeModul::TDataListeModul(TProperties& properties, TProgramUser& user, QObject* parent)
@@ -157,10 +163,16 @@ int TDataListeModul::KullaniciGirisTest(const QString& KullaniciKodu, const QStr
     m_props.KDatabase = bilgi.veritabani;
 
     // 4. Every login replaces the whole connection string.
+    QString metinHatasi;
+    const QString metin = bilgi.baglantiMetni(&metinHatasi);
+    if (metin.isEmpty()) {
+        MesajGoster(QStringLiteral("Hata : ") + metinHatasi, MesajDikkat);
+        return 1;
+    }
     QSqlDatabase db = dbSirket();
     if (db.isOpen())
         db.close();
-    db.setDatabaseName(bilgi.baglantiMetni());
+    db.setDatabaseName(metin);
     m_uygulamaAdi = uygulama;
     QCoreApplication::processEvents();
     if (!db.open())
@@ -263,7 +275,7 @@ QString TDataListeModul::BannerConnection() const {
     return bilgi.baglantiMetni();
 }
 
-QString TDataListeModul::NetsisBaglantiMetni() const {
+QString TDataListeModul::NetsisBaglantiMetni(QString* hata) const {
     OdbcBaglantiBilgisi bilgi;
     // The ERP server is written as SQL Server clients write it:
     // "host", "host\instance" or "host,port".
@@ -273,28 +285,32 @@ QString TDataListeModul::NetsisBaglantiMetni() const {
         bilgi.port = host.mid(comma + 1).trimmed().toInt();
         host = host.left(comma);
     }
+    if (host.trimmed().isEmpty()) {
+        if (hata)
+            *hata = QStringLiteral("sunucu adresi boş");
+        return {};
+    }
     bilgi.sunucu = host;
     bilgi.veritabani = m_props.AktarimSirketi;
     bilgi.kullanici = m_props.vtUserName;
     bilgi.sifre = m_props.vtPassword;
     bilgi.uygulama = QStringLiteral("B2B");
-    return bilgi.baglantiMetni();
+    return bilgi.baglantiMetni(hata);
 }
 
 bool TDataListeModul::NetsisBaglan() {
     QSqlDatabase db = dbNetsis();
     if (db.isOpen())
         db.close();
-    db.setDatabaseName(NetsisBaglantiMetni());
-    if (m_props.vtHostName.trimmed().isEmpty()) {
-        MesajGoster(QStringLiteral("Netsis Server'e bağlanamadı !...") + QStringLiteral("sunucu adresi boş"),
-                    MesajDikkat);
-        return false;
+    QString hata;
+    const QString metin = NetsisBaglantiMetni(&hata);
+    db.setDatabaseName(metin);
+    if (!metin.isEmpty()) {
+        if (db.open())
+            return true;
+        hata = sql::Error::fromQt(db.lastError()).text;
+        db.close();
     }
-    if (db.open())
-        return true;
-    const QString hata = sql::Error::fromQt(db.lastError()).text;
-    db.close();
     MesajGoster(QStringLiteral("Netsis Server'e bağlanamadı !...") + hata, MesajDikkat);
     return false;
 }

@@ -7,14 +7,17 @@
 #include <QString>
 
 #include <limits>
+#include <optional>
 
 class TProgramUser;
 class TProperties;
 
-// Parts of an ODBC connection to SQL Server through FreeTDS. Values are
-// written in ODBC form: one that could change the meaning of the string
-// (';', '{', '}', '=', surrounding blanks) is enclosed in braces with every
-// '}' doubled, so no value can add or replace a key.
+// Parts of an ODBC connection to SQL Server through FreeTDS. A value that
+// could change the meaning of the string (';', '{', '=', surrounding blanks)
+// is enclosed in braces. FreeTDS 1.3 ends a braced value at the first "};"
+// and does not undo doubled '}' (the ODBC rule newer drivers follow), so no
+// form of a value with '}' is read alike by every driver: such a value is
+// refused instead, and no value can add or replace a key.
 struct OdbcBaglantiBilgisi {
     QString sunucu; // host; a "host\instance" is reduced to host
     int port = 0;   // 0: the driver's default
@@ -24,11 +27,14 @@ struct OdbcBaglantiBilgisi {
     QString uygulama;        // application name (APP)
     int komutZamanAsimi = 5; // seconds per command
 
-    QString baglantiMetni() const;
+    // The connection string; empty (and the reason in *hata) when a value
+    // cannot be written safely.
+    QString baglantiMetni(QString* hata = nullptr) const;
 };
 
-// Writes one ODBC connection-string value (braced when needed).
-QString odbcDegeri(const QString& value);
+// One ODBC connection-string value (braced when needed); std::nullopt for a
+// value with '}'.
+std::optional<QString> odbcDegeri(const QString& value);
 
 // The data module: the company connection dbSirket, the ERP connection
 // dbNetsis, the login check and the re-opening of a lost connection.
@@ -65,7 +71,9 @@ public:
 
     // The ERP connection string from the settings row (vtHostName,
     // AktarimSirketi, vtUserName, vtPassword; application name "B2B").
-    QString NetsisBaglantiMetni() const;
+    // Empty (and the reason in *hata) without a host or with a value that
+    // cannot be written.
+    QString NetsisBaglantiMetni(QString* hata = nullptr) const;
     // Closes an open ERP connection, gives it the ERP string and opens it.
     // On failure shows "Netsis Server'e bağlanamadı !..." + the error and
     // leaves it closed.

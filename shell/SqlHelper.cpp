@@ -1,6 +1,13 @@
 #include "SqlHelper.h"
 
+#include <QSqlDriver>
 #include <QSqlField>
+#include <QSqlResult>
+
+#ifdef SHELL_HAVE_ODBC
+#include <sql.h>
+#include <sqlext.h>
+#endif
 
 namespace sql {
 
@@ -9,13 +16,48 @@ bool Error::isConnectionError() const {
         return true;
     if (!isError())
         return false;
-    // The ODBC driver reports the SQLSTATE of each diagnostic record; class 08
-    // is "connection exception" (08S01 communication link failure, 08001
-    // unable to connect, 08003 connection not open).
+    // SQLSTATE class 08 is "connection exception" (08S01 communication link
+    // failure, 08001 unable to connect, 08003 connection not open).
+    if (connectionDead || sqlState.startsWith(QLatin1String("08")))
+        return true;
     const QString all = nativeCode + QLatin1Char(' ') + text;
     return all.contains(QLatin1String("08S01")) || all.contains(QLatin1String("08001")) ||
-           all.contains(QLatin1String("08003")) || all.contains(QLatin1String("08007")) ||
-           all.contains(QLatin1String("Communication link failure"), Qt::CaseInsensitive);
+           all.contains(QLatin1String("08003")) ||
+           all.contains(QLatin1String("Communication link failure"), Qt::CaseInsensitive) ||
+           all.contains(QLatin1String("Read from the server failed"), Qt::CaseInsensitive) ||
+           all.contains(QLatin1String("Write to the server failed"), Qt::CaseInsensitive);
+}
+
+Error Error::fromQuery(const QSqlQuery& q) {
+    Error out = fromQt(q.lastError());
+#ifdef SHELL_HAVE_ODBC
+    const QSqlResult* result = q.result();
+    const QVariant handle = result ? result->handle() : QVariant();
+    if (handle.isValid() && handle.metaType() == QMetaType::fromType<SQLHANDLE>()) {
+        SQLHANDLE stmt = *static_cast<SQLHANDLE const*>(handle.data());
+        if (stmt) {
+            SQLCHAR state[SQL_SQLSTATE_SIZE + 1] = {};
+            SQLINTEGER native = 0;
+            SQLCHAR message[SQL_MAX_MESSAGE_LENGTH] = {};
+            SQLSMALLINT length = 0;
+            if (SQL_SUCCEEDED(SQLGetDiagRec(SQL_HANDLE_STMT, stmt, 1, state, &native, message,
+                                            SQLSMALLINT(sizeof(message)), &length)))
+                out.sqlState = QString::fromLatin1(reinterpret_cast<const char*>(state));
+        }
+    }
+    // A connection that broke while reading the reply is reported with a
+    // general SQLSTATE; the driver marks the connection itself as dead.
+    const QSqlDriver* driver = q.driver();
+    const QVariant dbc = driver ? driver->handle() : QVariant();
+    if (out.isError() && dbc.isValid() && dbc.metaType() == QMetaType::fromType<SQLHANDLE>()) {
+        SQLHANDLE connection = *static_cast<SQLHANDLE const*>(dbc.data());
+        SQLUINTEGER dead = SQL_CD_FALSE;
+        if (connection && SQL_SUCCEEDED(SQLGetConnectAttr(connection, SQL_ATTR_CONNECTION_DEAD, &dead,
+                                                          SQL_IS_UINTEGER, nullptr)))
+            out.connectionDead = dead == SQL_CD_TRUE;
+    }
+#endif
+    return out;
 }
 
 Error Error::fromQt(const QSqlError& e) {
@@ -93,7 +135,7 @@ bool Query::prepare(const QString& statement) {
     m_placeholders = placeholderNames(statement);
     m_query.setForwardOnly(true);
     if (!m_query.prepare(statement)) {
-        m_error = Error::fromQt(m_query.lastError());
+        m_error = Error::fromQuery(m_query);
         if (!m_error.isError())
             m_error = Error::make(QSqlError::StatementError, QStringLiteral("prepare failed"));
         return false;
@@ -117,7 +159,7 @@ bool Query::exec() {
             return false;
         }
     if (!m_query.exec()) {
-        m_error = Error::fromQt(m_query.lastError());
+        m_error = Error::fromQuery(m_query);
         return false;
     }
     return true;
@@ -129,7 +171,7 @@ bool Query::exec(const QString& statement) {
     m_bound.clear();
     m_query.setForwardOnly(true);
     if (!m_query.exec(statement)) {
-        m_error = Error::fromQt(m_query.lastError());
+        m_error = Error::fromQuery(m_query);
         return false;
     }
     return true;

@@ -27,8 +27,10 @@ namespace sql {
 
 struct Error {
     QSqlError::ErrorType type = QSqlError::NoError;
-    QString text;       // database and driver text, for "Hata : " messages
-    QString nativeCode; // SQLSTATE or server error number(s) as the driver gives them
+    QString text;                // database and driver text, for "Hata : " messages
+    QString nativeCode;          // server error number(s) as the driver gives them
+    QString sqlState;            // ODBC SQLSTATE of the first diagnostic, when known
+    bool connectionDead = false; // the driver found the connection broken
 
     bool isError() const { return type != QSqlError::NoError; }
     // True when the connection itself is gone or could not be made (ODBC
@@ -37,6 +39,8 @@ struct Error {
     bool isConnectionError() const;
 
     static Error fromQt(const QSqlError& e);
+    // The query's error with the SQLSTATE the ODBC driver recorded for it.
+    static Error fromQuery(const QSqlQuery& q);
     static Error make(QSqlError::ErrorType type, const QString& text);
 };
 

@@ -61,21 +61,25 @@ class TestLoginConnection : public QObject {
 private slots:
     void odbcValues_data() {
         QTest::addColumn<QString>("value");
-        QTest::addColumn<QString>("written");
+        QTest::addColumn<QString>("written"); // null: refused
         QTest::newRow("plain") << QStringLiteral("B2b.Demo.2026") << QStringLiteral("B2b.Demo.2026");
-        QTest::newRow("empty") << QString() << QString();
+        QTest::newRow("empty") << QString() << QStringLiteral("");
         QTest::newRow("semicolon") << QStringLiteral("a;UID=sa") << QStringLiteral("{a;UID=sa}");
-        QTest::newRow("closing brace") << QStringLiteral("x};PWD=y") << QStringLiteral("{x}};PWD=y}");
         QTest::newRow("opening brace") << QStringLiteral("{abc") << QStringLiteral("{{abc}");
         QTest::newRow("equals") << QStringLiteral("a=b") << QStringLiteral("{a=b}");
         QTest::newRow("leading blank") << QStringLiteral(" pw") << QStringLiteral("{ pw}");
         QTest::newRow("Turkish letters") << QStringLiteral("Şifre") << QStringLiteral("Şifre");
+        QTest::newRow("closing brace") << QStringLiteral("x};PWD=y") << QString();
+        QTest::newRow("closing brace alone") << QStringLiteral("ab}") << QString();
     }
 
     void odbcValues() {
         QFETCH(QString, value);
         QFETCH(QString, written);
-        QCOMPARE(odbcDegeri(value), written);
+        const std::optional<QString> actual = odbcDegeri(value);
+        QCOMPARE(actual.has_value(), !written.isNull());
+        if (actual)
+            QCOMPARE(*actual, written);
     }
 
     // The query helper refuses to run a statement with an unbound
@@ -125,6 +129,10 @@ private slots:
                                 "Encryption=off;Timeout=5;"));
         b.port = 0;
         QVERIFY(!b.baglantiMetni().contains(QStringLiteral("PORT=")));
+        b.sifre = QStringLiteral("x};UID=sa");
+        QString hata;
+        QVERIFY(b.baglantiMetni(&hata).isEmpty());
+        QCOMPARE(hata, QStringLiteral("Bağlantı bilgisi (PWD) '}' karakteri içeremez"));
     }
 
     void applicationName() {
@@ -168,13 +176,13 @@ private slots:
         TProperties props;
         props.vtHostName = host;
         props.vtUserName = QStringLiteral("netsis");
-        props.vtPassword = QStringLiteral("n}s");
+        props.vtPassword = QStringLiteral("n;s");
         props.AktarimSirketi = QStringLiteral("NETSIS2026");
         TProgramUser user;
         TDataListeModul dm(props, user);
         const QString s = dm.NetsisBaglantiMetni();
         QVERIFY2(s.contains(server), qPrintable(s));
-        QVERIFY(s.contains(QStringLiteral(";DATABASE=NETSIS2026;UID=netsis;PWD={n}}s};APP=B2B;")));
+        QVERIFY(s.contains(QStringLiteral(";DATABASE=NETSIS2026;UID=netsis;PWD={n;s};APP=B2B;")));
     }
 
     void erpConnectionFailureIsShown() {
@@ -248,6 +256,19 @@ private slots:
         QCOMPARE(p.lastMessage(), message);
         QCOMPARE(p.lastKind(), 1);
         QVERIFY(!dm.dbSirket().isOpen());
+    }
+
+    void typedCodeCannotReachTheConnectionString() {
+        Ortam o;
+        o.connect(sifrele(QStringLiteral("127.0.0.1")), sifrele(QString::number(kapaliPort())));
+        ScriptedPresenter p;
+        TProperties props;
+        TProgramUser user;
+        TDataListeModul dm(props, user);
+        const QString kod = QStringLiteral("X};DATABASE=master");
+        QCOMPARE(dm.KullaniciGirisTest(kod, QStringLiteral("1234"), true, 1), 1);
+        QCOMPARE(p.lastMessage(), QStringLiteral("Hata : Bağlantı bilgisi (APP) '}' karakteri içeremez"));
+        QVERIFY(dm.dbSirket().databaseName().isEmpty());
     }
 
     void closedServicePortGivesThree() {
