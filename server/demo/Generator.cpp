@@ -1,3 +1,4 @@
+#include "CustomerObjects.h"
 #include "Demo.h"
 #include "SqliteFile.h"
 #include "Vocabulary.h"
@@ -797,6 +798,7 @@ void createDatabases(const QString& companyPath, const QString& erpPath, const D
             Generator generator(company, erp, options, today);
             generator.run();
         }
+        createCustomerObjects(company, options.withContent);
         writeSchemaRow(company, kCompanyDatabase, options, today);
         writeSchemaRow(erp, kErpDatabase, options, today);
         for (SqliteFile* file : {&company, &erp})

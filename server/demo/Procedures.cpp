@@ -1,3 +1,4 @@
+#include "CustomerObjects.h"
 #include "Demo.h"
 
 #include <QDateTime>
@@ -267,6 +268,8 @@ void registerProcedures(Engine& engine) {
     logoutDef.params = {typedParam("@ID", SqlType::Int)};
     logoutDef.native = logout;
     engine.registerProcedure(logoutDef);
+
+    registerCustomerProcedures(engine);
 }
 
 } // namespace standin::demo

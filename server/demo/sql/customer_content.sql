@@ -1,0 +1,91 @@
+-- Demo content of the customer objects, derived from the generated
+-- customers and products (deterministic: it depends only on their rows).
+-- Fixed accounts: BAYI01 has no permission row on terminal 1 and a
+-- restricted row on terminal 2; BAYI02 hides quantities, POS and the brand
+-- analysis; BAYI04 may neither order nor search.
+
+INSERT INTO TB_CARIYETKI (CARI_KOD, TERMINAL_NO, SIPARIS_GECME, ARAMA_YAPSIN, HAREKET_GORME, YASLANDIRMA_GORME,
+                          POS_KULLANIM, BEKLEMEVRAK_GORME, ENCOKSATAN_GORME, REPXPERT_GORME, RESIM_GOSTER,
+                          MUADIL_GOSTER, MIKTAR_GOSTERME)
+VALUES ('BAYI01', 2, 1, 1, 0, 0, 0, 1, 1, 0, 1, 0, 0),
+       ('BAYI02', 0, 1, 1, 1, 1, 0, 1, 1, 0, 1, 1, 1),
+       ('BAYI04', 0, 0, 0, 1, 0, 1, 0, 0, 1, 0, 1, 0);
+
+-- One customer in nine has a row for all its terminals; the flags follow
+-- the bits of its row number.
+INSERT INTO TB_CARIYETKI (CARI_KOD, TERMINAL_NO, SIPARIS_GECME, ARAMA_YAPSIN, HAREKET_GORME, YASLANDIRMA_GORME,
+                          POS_KULLANIM, BEKLEMEVRAK_GORME, ENCOKSATAN_GORME, REPXPERT_GORME, RESIM_GOSTER,
+                          MUADIL_GOSTER, MIKTAR_GOSTERME)
+SELECT CARI_KOD, 0, (rowid / 9) % 5 <> 0, 1, (rowid / 9) % 2, (rowid / 18) % 2, (rowid / 9) % 3 <> 0, 1,
+       (rowid / 27) % 2, (rowid / 9) % 4 <> 0, 1, (rowid / 9) % 7 <> 0, (rowid / 9) % 6 = 0
+FROM TB_CARISABIT
+WHERE rowid % 9 = 0 AND CARI_KOD NOT LIKE 'BAYI%';
+
+-- Open debit items: the positive balance of a customer split into three
+-- invoices due 75, 35 and 5 days before its last account movement, plus one
+-- due 20 days after it.
+INSERT INTO TB_CARIACIKKALEM (CARI_KOD, BELGE_NO, BELGE_TARIHI, VADE_TARIHI, TUTAR)
+SELECT B.CARI_KOD, 'FTR' || printf('%09d', B.rowid * 4 + P.N), datetime(B.SON_HAREKET_TARIHI, P.FATURA),
+       datetime(B.SON_HAREKET_TARIHI, P.VADE), ROUND(B.BAKIYE * P.PAY, 2)
+FROM TB_CARIBAKIYE B
+JOIN (SELECT 1 AS N, '-105 days' AS FATURA, '-75 days' AS VADE, 0.30 AS PAY
+      UNION ALL SELECT 2, '-65 days', '-35 days', 0.25
+      UNION ALL SELECT 3, '-35 days', '-5 days', 0.25
+      UNION ALL SELECT 4, '-10 days', '+20 days', 0.20) P
+WHERE B.BAKIYE > 0;
+
+-- Baskets: the dealer's own lines for BAYI01, lines a representative put in
+-- for BAYI05, and one to three lines for one customer in eleven.
+INSERT INTO tb_sepet (cari_kodu, stok_kodu, miktar, plasiyermi, plasiyer_kodu, terminal_no, cep_isk, kayit_id,
+                      sp_not, OZELFIYAT, sp_onay, kayit_zamani)
+SELECT 'BAYI01', S.STOK_KODU, 2 * N.N, 'H', '', 1, 0, 'BAYI01', '', 0, 1,
+       datetime(B.SON_HAREKET_TARIHI, '-' || N.N || ' hours')
+FROM (SELECT 1 AS N UNION ALL SELECT 2 UNION ALL SELECT 3) N
+JOIN TB_STOKSABIT S ON S.rowid = (SELECT MIN(rowid) FROM TB_STOKSABIT) + N.N * 3
+JOIN TB_CARIBAKIYE B ON B.CARI_KOD = 'BAYI01';
+
+INSERT INTO tb_sepet (cari_kodu, stok_kodu, miktar, plasiyermi, plasiyer_kodu, terminal_no, cep_isk, kayit_id,
+                      sp_not, OZELFIYAT, sp_onay, kayit_zamani)
+SELECT 'BAYI05', S.STOK_KODU, 5, 'E', P.plasiyer_giris_kodu, 1, 0, P.plasiyer_giris_kodu, 'Plasiyer ekledi', 0, 1,
+       datetime(B.SON_HAREKET_TARIHI, '-' || N.N || ' hours')
+FROM (SELECT 1 AS N UNION ALL SELECT 2) N
+JOIN TB_STOKSABIT S ON S.rowid = (SELECT MIN(rowid) FROM TB_STOKSABIT) + N.N * 5
+JOIN TB_CARIBAKIYE B ON B.CARI_KOD = 'BAYI05'
+JOIN TB_CARISABIT C ON C.CARI_KOD = 'BAYI05'
+JOIN tb_plasiyer P ON P.PLASIYER_KODU = C.PLASIYER_KODU;
+
+INSERT INTO tb_sepet (cari_kodu, stok_kodu, miktar, plasiyermi, plasiyer_kodu, terminal_no, cep_isk, kayit_id,
+                      sp_not, OZELFIYAT, sp_onay, kayit_zamani)
+SELECT C.CARI_KOD, S.STOK_KODU, 1 + (C.rowid + N.N) % 6,
+       CASE WHEN P.plasiyer_giris_kodu IS NOT NULL AND C.rowid % 2 = 0 THEN 'E' ELSE 'H' END,
+       CASE WHEN P.plasiyer_giris_kodu IS NOT NULL AND C.rowid % 2 = 0 THEN P.plasiyer_giris_kodu ELSE '' END,
+       1, 0,
+       CASE WHEN P.plasiyer_giris_kodu IS NOT NULL AND C.rowid % 2 = 0 THEN P.plasiyer_giris_kodu ELSE C.CARI_KOD END,
+       '', 0, 1, datetime(B.SON_HAREKET_TARIHI, '-' || (N.N * 7) || ' hours')
+FROM TB_CARISABIT C
+JOIN TB_CARIBAKIYE B ON B.CARI_KOD = C.CARI_KOD
+JOIN (SELECT 1 AS N UNION ALL SELECT 2 UNION ALL SELECT 3) N ON N.N <= 1 + C.rowid % 3
+JOIN TB_STOKSABIT S ON S.rowid = (SELECT MIN(rowid) FROM TB_STOKSABIT)
+                                 + (C.rowid * 7 + N.N * 13) % (SELECT COUNT(*) FROM TB_STOKSABIT)
+LEFT JOIN tb_plasiyer P ON P.PLASIYER_KODU = C.PLASIYER_KODU AND P.KULLANICITIPI = 1
+WHERE C.rowid % 11 = 0 AND C.CARI_KOD NOT LIKE 'BAYI%';
+
+-- Orders: one waiting order for one customer in five, one transferred order
+-- for one customer in four (ERP number "B2B" + twelve digits).
+INSERT INTO tb_siparis (cari_kodu, kayit_carikodu, tarih, plasiyermi, plasiyer_kodu, kosul_kodu, siparis_not,
+                        SUBE_KODU, DEPO_KODU, brut_toplam, iskonto, kdv, genel_toplam, onaylanmis)
+SELECT C.CARI_KOD, C.CARI_KOD, datetime(B.SON_HAREKET_TARIHI, '-' || (C.rowid % 9) || ' days'), 'H', '',
+       C.KOSUL_KODU, '', 0, 1, 1000 + (C.rowid * 37) % 9000, 0, ROUND((1000 + (C.rowid * 37) % 9000) * 0.2, 2),
+       ROUND((1000 + (C.rowid * 37) % 9000) * 1.2, 2), 'H'
+FROM TB_CARISABIT C JOIN TB_CARIBAKIYE B ON B.CARI_KOD = C.CARI_KOD
+WHERE C.rowid % 5 = 0 OR C.CARI_KOD = 'BAYI01';
+
+INSERT INTO tb_siparis (cari_kodu, kayit_carikodu, tarih, plasiyermi, plasiyer_kodu, kosul_kodu, siparis_not,
+                        SUBE_KODU, DEPO_KODU, brut_toplam, iskonto, kdv, genel_toplam, onaylanmis, entegre,
+                        entegre_no, onay_tarih, aktaran)
+SELECT C.CARI_KOD, C.CARI_KOD, datetime(B.SON_HAREKET_TARIHI, '-' || (10 + C.rowid % 20) || ' days'), 'H', '',
+       C.KOSUL_KODU, '', 0, 1, 2000 + (C.rowid * 53) % 8000, 0, ROUND((2000 + (C.rowid * 53) % 8000) * 0.2, 2),
+       ROUND((2000 + (C.rowid * 53) % 8000) * 1.2, 2), 'E', 'E', 'B2B' || printf('%012d', C.rowid),
+       datetime(B.SON_HAREKET_TARIHI, '-' || (9 + C.rowid % 20) || ' days'), 'DESTEK'
+FROM TB_CARISABIT C JOIN TB_CARIBAKIYE B ON B.CARI_KOD = C.CARI_KOD
+WHERE C.rowid % 4 = 0 OR C.CARI_KOD = 'BAYI01';
