@@ -130,6 +130,13 @@ private slots:
         const QString app = QStringLiteral("BAYI01.t1.v") + buildVersionText();
         QCOMPARE(k.dm->uygulamaAdi(), app);
         QVERIFY2(programAdlari(*m_server).contains(app), qPrintable(programAdlari(*m_server).join(u',')));
+        // ... and what another client reads from the live-connections view.
+        QSqlQuery live = StandinServer::query(
+            yonetim(), QStringLiteral("SELECT RTRIM(program_name) FROM master.sys.sysprocesses"));
+        QStringList gorulen;
+        while (live.next())
+            gorulen << live.value(0).toString();
+        QVERIFY2(gorulen.contains(app), qPrintable(gorulen.join(u',') + live.lastError().text()));
 
         // Every parameter reached the procedure; the failed public-IP lookup
         // sent an empty WANIP.
