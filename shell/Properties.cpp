@@ -11,6 +11,7 @@
 namespace {
 
 const QString kConnect = QStringLiteral("Connect");
+const QString kGiris = QStringLiteral("Giris");
 
 // Thrown inside the row mapping when a column is missing; caught there.
 struct EksikAlan {
@@ -170,6 +171,41 @@ QString TProperties::GetServisHost() const {
         return host;
     const qsizetype slash = host.indexOf(QLatin1Char('\\'));
     return slash < 0 ? host : host.left(slash);
+}
+
+QString TProperties::GirisKodu() const {
+    return iniRead(iniDosyasi(), kGiris, QStringLiteral("bayi_kodu"));
+}
+
+bool TProperties::GirisLocal() const {
+    return metinMantik(iniRead(iniDosyasi(), kGiris, QStringLiteral("local"), QStringLiteral("False")));
+}
+
+bool TProperties::GirisSifreHatirla() const {
+    return metinMantik(iniRead(iniDosyasi(), kGiris, QStringLiteral("PassChk"), QStringLiteral("False")));
+}
+
+void TProperties::GirisKaydet(const QString& kod, int terminal) const {
+    iniWrite(iniDosyasi(), kGiris, QStringLiteral("bayi_kodu"), kod);
+    iniWrite(iniDosyasi(), kGiris, QStringLiteral("Terminal"), QString::number(terminal));
+}
+
+void TProperties::GirisKutulariniKaydet(bool local, bool sifreHatirla) const {
+    iniWrite(iniDosyasi(), kGiris, QStringLiteral("local"),
+             local ? QStringLiteral("-1") : QStringLiteral("0"));
+    iniWrite(iniDosyasi(), kGiris, QStringLiteral("PassChk"),
+             sifreHatirla ? QStringLiteral("-1") : QStringLiteral("0"));
+}
+
+bool TProperties::metinMantik(const QString& text, bool defaultValue) {
+    const QString t = text.trimmed();
+    if (t.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0)
+        return true;
+    if (t.compare(QLatin1String("false"), Qt::CaseInsensitive) == 0)
+        return false;
+    bool ok = false;
+    const qlonglong n = t.toLongLong(&ok);
+    return ok ? n != 0 : defaultValue;
 }
 
 QString TProperties::kullaniciAdi() const {

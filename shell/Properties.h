@@ -240,6 +240,21 @@ public:
     QString GetServisHost() const;
     void SetLocalConnection(bool local) { FLocalConnection = local; }
 
+    // [Giris] of Ayarlar.ini: the login window's conveniences. The Booleans
+    // are written "-1" (on) and "0" and read with the standard text-to-Boolean
+    // conversion (metinMantik); an absent or unreadable value is off. The
+    // remembered password (Pass) is the login window's own business.
+    QString GirisKodu() const;      // bayi_kodu: the last user code
+    bool GirisLocal() const;        // local: the "Local" box
+    bool GirisSifreHatirla() const; // PassChk: "Şifremi Hatırla"
+    // After a successful login: bayi_kodu and Terminal.
+    void GirisKaydet(const QString& kod, int terminal) const;
+    // When the login window closes: local and PassChk.
+    void GirisKutulariniKaydet(bool local, bool sifreHatirla) const;
+    // "True"/"False" (any case), "0" false, any other integer true; anything
+    // else gives defaultValue.
+    static bool metinMantik(const QString& text, bool defaultValue = false);
+
     // Deciphered connection values.
     QString kullaniciAdi() const;
     QString sifre() const;

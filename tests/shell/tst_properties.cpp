@@ -409,6 +409,52 @@ private slots:
         QCOMPARE(p.veritabani(), QStringLiteral("FIRMA2"));
     }
 
+    void textToBoolean_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("value");
+        QTest::newRow("-1") << QStringLiteral("-1") << true;
+        QTest::newRow("0") << QStringLiteral("0") << false;
+        QTest::newRow("5") << QStringLiteral("5") << true;
+        QTest::newRow("True") << QStringLiteral("True") << true;
+        QTest::newRow("true") << QStringLiteral("true") << true;
+        QTest::newRow("False") << QStringLiteral("False") << false;
+        QTest::newRow("empty") << QString() << false;
+        QTest::newRow("E") << QStringLiteral("E") << false;
+    }
+
+    void textToBoolean() {
+        QFETCH(QString, text);
+        QFETCH(bool, value);
+        QCOMPARE(TProperties::metinMantik(text), value);
+    }
+
+    void loginConveniences() {
+        IniKlasoru ini;
+        iniYaz(ini.dir, {QStringLiteral("Host=") + sifrele(QStringLiteral("uzak")),
+                         QStringLiteral("Host_Local=") + sifrele(QStringLiteral("yerel"))});
+        TProperties p;
+        // Without the keys: no code, "Local" off (so Host is used), not remembered.
+        QVERIFY(p.GirisKodu().isEmpty());
+        QVERIFY(!p.GirisLocal());
+        QVERIFY(!p.GirisSifreHatirla());
+        p.SetLocalConnection(p.GirisLocal());
+        QCOMPARE(p.GetHostName(), QStringLiteral("uzak"));
+
+        p.GirisKaydet(QStringLiteral("BAYI01"), 3);
+        p.GirisKutulariniKaydet(true, false);
+        const QByteArray text = ini.dir.read(QStringLiteral("Ayarlar.ini"));
+        QVERIFY2(text.contains("local=-1"), text.constData());
+        QVERIFY2(text.contains("PassChk=0"), text.constData());
+        QVERIFY2(text.contains("Terminal=3"), text.constData());
+        QCOMPARE(p.GirisKodu(), QStringLiteral("BAYI01"));
+        QVERIFY(p.GirisLocal());
+        p.SetLocalConnection(p.GirisLocal());
+        QCOMPARE(p.GetHostName(), QStringLiteral("yerel"));
+        // The Connect section is left as it was.
+        QCOMPARE(iniRead(QStringLiteral("Ayarlar.ini"), QStringLiteral("Connect"), QStringLiteral("Host")),
+                 sifrele(QStringLiteral("uzak")));
+    }
+
     void retiredHostIsMigrated_data() {
         QTest::addColumn<QString>("host"); // "" = no Host key
         QTest::addColumn<bool>("rewritten");
