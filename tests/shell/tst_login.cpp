@@ -15,6 +15,7 @@
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTest>
+#include <QThread>
 
 #include <memory>
 
@@ -390,6 +391,28 @@ private slots:
         QCOMPARE(call.output(QStringLiteral("@TUTAR")).toDouble(), 1234.5);
         QCOMPARE(call.output(QStringLiteral("@MESAJ")).toString(), QStringLiteral("Sipariş kaydedildi (21)"));
         QCOMPARE(call.output(QStringLiteral("@EK")).toString(), QStringLiteral("girdi+çıktı"));
+    }
+
+    // A command that runs longer than the 5 s command time-out is given up.
+    void commandTimeOut() {
+        standin::ProcedureDef def;
+        def.database = StandinServer::companyDatabase();
+        def.name = QStringLiteral("ap_TestYavas");
+        def.native = [](standin::ProcedureContext& c) {
+            QThread::msleep(7000);
+            c.exec(QStringLiteral("SELECT 1 AS BITTI"));
+            return 0;
+        };
+        m_server->engine().registerProcedure(def);
+
+        Kurulum k(m_server->port(), QStringLiteral("BAYI01"), 1);
+        QCOMPARE(k.giris(QStringLiteral("BAYI01"), kDemoSifre, 1), 0);
+        sql::Query q(k.dm->dbSirket());
+        QVERIFY(!q.exec(QStringLiteral("EXEC ap_TestYavas")));
+        // SQLSTATE "Timeout expired" (S1T00 in the ODBC 2 form Qt asks for).
+        QVERIFY2(q.error().sqlState == QStringLiteral("HYT00") ||
+                     q.error().sqlState == QStringLiteral("S1T00"),
+                 qPrintable(q.error().text + u' ' + q.error().sqlState));
     }
 
     // Changes the server's data: runs on its own server.
