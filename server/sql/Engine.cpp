@@ -142,6 +142,7 @@ struct Engine::Impl {
     mutable std::mutex mutex;
     std::map<QString, std::shared_ptr<ProcEntry>> procedures; // "db.name" lower case
     std::vector<std::shared_ptr<UserFunction>> functions;
+    std::map<QString, QString> synonyms; // "db.name" lower case -> target
     std::vector<Session::Impl*> sessions;
     int nextSpid = 51;
     std::function<QDateTime()> clock = [] { return QDateTime::currentDateTime(); };
@@ -198,6 +199,13 @@ struct Engine::Impl {
         ctx.currentDatabase = currentDb;
         ctx.objectDatabase = objectDb;
         ctx.hasFunction = [this](const QString& n) { return hasFunction(n); };
+        ctx.synonym = [this](const QString& db, const QString& name) -> std::optional<QString> {
+            std::lock_guard lock(mutex);
+            auto it = synonyms.find(key(db) + u'.' + key(name));
+            if (it == synonyms.end())
+                return std::nullopt;
+            return it->second;
+        };
         return ctx;
     }
     std::shared_ptr<const StmtList> translateCached(const QString& sql, const QString& currentDb) {
@@ -1017,12 +1025,16 @@ struct Session::Impl final : public FunctionHost {
     }
 
     std::shared_ptr<const StmtList> procedureBody(ProcEntry& e) {
-        std::lock_guard lock(engine->mutex);
-        auto it = e.bodies.find(currentDb);
-        if (it != e.bodies.end())
-            return it->second;
+        {
+            std::lock_guard lock(engine->mutex);
+            auto it = e.bodies.find(currentDb);
+            if (it != e.bodies.end())
+                return it->second;
+        }
+        // Translating asks the engine for functions and synonyms: not under its lock.
         auto list = std::make_shared<const StmtList>(
             translate(e.def.sqlBody, engine->context(currentDb, e.def.database)));
+        std::lock_guard lock(engine->mutex);
         e.bodies[currentDb] = list;
         return list;
     }
@@ -1983,6 +1995,21 @@ void Engine::registerFunction(const QString& name, int argCount,
         d->functions.push_back(f);
     }
     // Translations made before may have refused the name.
+    std::lock_guard lock(d->cacheMutex);
+    d->translations.clear();
+}
+
+void Engine::registerSynonym(const QString& database, const QString& name, const QString& target) {
+    QString db;
+    QString object;
+    splitProcedureName(name, db, object);
+    {
+        std::lock_guard lock(d->mutex);
+        d->synonyms[key(database) + u'.' + key(object)] = target;
+        // Bodies translated before resolved the name otherwise.
+        for (auto& [k, e] : d->procedures)
+            e->bodies.clear();
+    }
     std::lock_guard lock(d->cacheMutex);
     d->translations.clear();
 }

@@ -142,6 +142,11 @@ public:
     void registerFunction(const QString& name, int argCount,
                           std::function<Value(const std::vector<Value>&)> function);
 
+    // A synonym: in database, name stands for target ("NETSIS.dbo.TBLSTOKBIL"),
+    // as CREATE SYNONYM does on SQL Server. Unqualified and dbo. names of the
+    // database resolve to the target.
+    void registerSynonym(const QString& database, const QString& name, const QString& target);
+
     // The clock behind GETDATE() (local time); the default is the system clock.
     void setClock(std::function<QDateTime()> clock);
 

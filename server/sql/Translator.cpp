@@ -430,6 +430,7 @@ private:
     unsigned sysViews = 0;
     QStringList cteNames;
     std::vector<std::pair<QString, QString>> objects;
+    int synonymDepth = 0;
 
     // ---- tokens
     const Token& peek(size_t k = 0) const {
@@ -1354,6 +1355,25 @@ private:
         return sql;
     }
 
+    // A synonym of the database (the one of unqualified names when empty) resolved to its target.
+    std::optional<QString> synonymTarget(const QString& database, const QString& name) {
+        if (!ctx.synonym || synonymDepth > 0)
+            return std::nullopt;
+        QString db = database;
+        if (db.isEmpty())
+            db = ctx.objectDatabase.isEmpty() ? ctx.currentDatabase : ctx.objectDatabase;
+        const std::optional<QString> target = ctx.synonym(db, name);
+        if (!target)
+            return std::nullopt;
+        TranslateContext plain;
+        Parser p(*target, plain);
+        const std::vector<QString> parts = p.nameParts();
+        ++synonymDepth;
+        const QString sql = resolveTable(parts, false);
+        --synonymDepth;
+        return sql;
+    }
+
     QString resolveTable(const std::vector<QString>& parts, bool forWrite) {
         QStringList shown;
         for (const QString& s : parts)
@@ -1377,6 +1397,8 @@ private:
             if (name.compare(u"sysprocesses", Qt::CaseInsensitive) == 0 ||
                 name.compare(u"sysdatabases", Qt::CaseInsensitive) == 0)
                 return sys();
+            if (auto target = synonymTarget(QString(), name))
+                return *target;
             return defaultSchema() + quoteIdent(name);
         }
         if (n == 2) {
@@ -1384,10 +1406,14 @@ private:
                 return sys();
             if (parts[0].compare(u"INFORMATION_SCHEMA", Qt::CaseInsensitive) == 0)
                 throw makeError(208, 16, QStringLiteral("Invalid object name '%1'.").arg(written));
+            if (auto target = synonymTarget(QString(), name))
+                return *target;
             return defaultSchema() + quoteIdent(name);
         }
         if (n == 3) {
             const QString& db = parts[0];
+            if (auto target = synonymTarget(db, name))
+                return *target;
             if (db.compare(u"tempdb", Qt::CaseInsensitive) == 0)
                 return quoteIdent(name);
             if (parts[1].compare(u"sys", Qt::CaseInsensitive) == 0 ||

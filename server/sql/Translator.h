@@ -103,6 +103,8 @@ struct TranslateContext {
     QString currentDatabase;
     // Database of unqualified object names (a procedure's own); empty: the current one.
     QString objectDatabase;
+    // The target ("NETSIS.dbo.TBLSTOKBIL") of a synonym of a database, if there is one.
+    std::function<std::optional<QString>(const QString& database, const QString& name)> synonym;
     // True for a registered scalar function (name as written, without "dbo.").
     std::function<bool(const QString&)> hasFunction;
 };

@@ -822,6 +822,26 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(SqlMessage, engine->openSession(bad));
     }
 
+    void synonyms() {
+        QCOMPARE(run(QStringLiteral("SELECT COUNT(*) FROM TBLSTOKBIL")).errors().at(0).number, 208);
+        engine->registerSynonym(QStringLiteral("SIRKET"), QStringLiteral("dbo.TBLSTOKBIL"),
+                                QStringLiteral("NETSIS.dbo.TBLSTOKBIL"));
+        QCOMPARE(scalar(QStringLiteral("SELECT COUNT(*) FROM TBLSTOKBIL")), QStringLiteral("3"));
+        QCOMPARE(scalar(QStringLiteral(
+                     "SELECT SUM(B.BAKIYE) FROM STOK S JOIN dbo.TBLSTOKBIL B ON B.STOK_KODU = S.CODE")),
+                 QStringLiteral("19.5"));
+        QCOMPARE(scalar(QStringLiteral("SELECT COUNT(*) FROM SIRKET.dbo.TBLSTOKBIL")), QStringLiteral("3"));
+        // In a procedure body too, and only in the database that has the synonym.
+        ProcedureDef def;
+        def.database = QStringLiteral("SIRKET");
+        def.name = QStringLiteral("ap_Syn");
+        def.sqlBody = QStringLiteral("SELECT COUNT(*) FROM TBLSTOKBIL WHERE BAKIYE > 0");
+        engine->registerProcedure(def);
+        QCOMPARE(scalar(QStringLiteral("EXEC ap_Syn")), QStringLiteral("2"));
+        auto erp = open(QStringLiteral("erp"), QStringLiteral("NETSIS"));
+        QCOMPARE(run(QStringLiteral("SELECT COUNT(*) FROM STOK"), erp.get()).errors().at(0).number, 208);
+    }
+
     void liveConnections() {
         auto second = open(QStringLiteral("C001.t1.v1.0.0.1"));
         RecordingSink sink =
