@@ -538,7 +538,23 @@ private:
         if (k.type != T::Ident)
             fail();
         const QString kw = k.text.toUpper();
-        if (kw == u"SELECT" || kw == u"WITH")
+        if (kw == u"WITH") {
+            // A common table expression before SELECT, INSERT, UPDATE or DELETE.
+            const size_t start = p;
+            const QString with = parseWith();
+            if (isKw(u"INSERT") || isKw(u"UPDATE") || isKw(u"DELETE")) {
+                if (isKw(u"INSERT"))
+                    insertStatement(*st);
+                else if (isKw(u"UPDATE"))
+                    updateStatement(*st);
+                else
+                    deleteStatement(*st);
+                st->sql = with + st->sql;
+            } else {
+                p = start;
+                selectStatement(*st);
+            }
+        } else if (kw == u"SELECT")
             selectStatement(*st);
         else if (kw == u"INSERT")
             insertStatement(*st);
@@ -1434,28 +1450,32 @@ private:
     }
 
     // ---- queries
+    // WITH name [(cols)] AS (query), ... -> "WITH ... " (empty without WITH).
+    QString parseWith() {
+        if (!acceptKw(u"WITH"))
+            return QString();
+        QStringList ctes;
+        do {
+            const QString name = identText();
+            cteNames << name;
+            QString cols;
+            if (isOp(u"(")) {
+                QStringList list;
+                for (const QString& c : columnList())
+                    list << quoteIdent(c);
+                cols = u'(' + list.join(QStringLiteral(", ")) + u')';
+            }
+            expectKw(u"AS");
+            expectOp(u"(");
+            Query inner = parseQuery(false);
+            expectOp(u")");
+            ctes << quoteIdent(name) + cols + QStringLiteral(" AS (") + inner.sql + u')';
+        } while (acceptOp(u","));
+        return QStringLiteral("WITH ") + ctes.join(QStringLiteral(", ")) + u' ';
+    }
+
     Query parseQuery(bool top) {
-        QString with;
-        if (acceptKw(u"WITH")) {
-            QStringList ctes;
-            do {
-                const QString name = identText();
-                cteNames << name;
-                QString cols;
-                if (isOp(u"(")) {
-                    QStringList list;
-                    for (const QString& c : columnList())
-                        list << quoteIdent(c);
-                    cols = u'(' + list.join(QStringLiteral(", ")) + u')';
-                }
-                expectKw(u"AS");
-                expectOp(u"(");
-                Query inner = parseQuery(false);
-                expectOp(u")");
-                ctes << quoteIdent(name) + cols + QStringLiteral(" AS (") + inner.sql + u')';
-            } while (acceptOp(u","));
-            with = QStringLiteral("WITH ") + ctes.join(QStringLiteral(", ")) + u' ';
-        }
+        const QString with = parseWith();
         std::vector<Core> cores;
         QStringList ops;
         cores.push_back(parseTerm(top));

@@ -1,0 +1,149 @@
+// Statement engine speed: rows streamed per second from a wide table, the
+// cost of one small parameterised request, and translation.
+//
+//   build/bench/bench_sql
+//
+// The wire layer's end-to-end target is 100,000 rows x 40 columns at
+// 100,000 rows/s or more; BM_StreamWideTable shows the engine's share.
+
+#include "Engine.h"
+#include "Translator.h"
+
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+using namespace standin;
+
+namespace {
+
+class NullSink final : public ResultSink {
+public:
+    std::int64_t rows = 0;
+    std::int64_t cells = 0;
+    void columns(const std::vector<ColumnInfo>&) override {}
+    void row(const std::vector<Value>& values) override {
+        ++rows;
+        cells += std::int64_t(values.size());
+    }
+    void statementDone(std::int64_t) override {}
+    void message(const SqlMessage& m) override {
+        if (m.isError())
+            fprintf(stderr, "error %d: %s\n", m.number, qPrintable(m.text));
+    }
+    void databaseChanged(const QString&, const QString&) override {}
+};
+
+constexpr int kRows = 100000;
+constexpr int kColumns = 40;
+
+// One engine with a 100,000 x 40 table, built once.
+struct Fixture {
+    QTemporaryDir dir;
+    std::unique_ptr<Engine> engine;
+    std::unique_ptr<Session> session;
+
+    Fixture() {
+        EngineConfig config;
+        config.databases = {{QStringLiteral("SIRKET"), dir.filePath(QStringLiteral("sirket.db"))},
+                            {QStringLiteral("NETSIS"), dir.filePath(QStringLiteral("netsis.db"))}};
+        engine = std::make_unique<Engine>(config);
+        session = engine->openSession(LoginInfo{});
+        // Ten of each: INT, VARCHAR(30), FLOAT, DATETIME.
+        QStringList cols;
+        QStringList values;
+        for (int i = 0; i < kColumns; ++i) {
+            switch (i % 4) {
+            case 0:
+                cols << QStringLiteral("C%1 INT").arg(i);
+                values << QStringLiteral("N * %1").arg(i + 1);
+                break;
+            case 1:
+                cols << QStringLiteral("C%1 VARCHAR(30)").arg(i);
+                values << QStringLiteral("'STOK-' + CAST(N AS VARCHAR(10))");
+                break;
+            case 2:
+                cols << QStringLiteral("C%1 FLOAT").arg(i);
+                values << QStringLiteral("N * 1.25");
+                break;
+            default:
+                cols << QStringLiteral("C%1 DATETIME").arg(i);
+                values << QStringLiteral("'2026-01-05 09:30:15.123'");
+                break;
+            }
+        }
+        NullSink sink;
+        session->executeBatch(QStringLiteral("CREATE TABLE WIDE (") + cols.join(QStringLiteral(", ")) + u')',
+                              sink);
+        session->executeBatch(
+            QStringLiteral("BEGIN TRAN\n"
+                           "WITH R(N) AS (SELECT 1 UNION ALL SELECT N + 1 FROM R WHERE N < %1)\n"
+                           "INSERT INTO WIDE SELECT %2 FROM R\n"
+                           "COMMIT")
+                .arg(kRows)
+                .arg(values.join(QStringLiteral(", "))),
+            sink);
+        session->executeBatch(
+            QStringLiteral("CREATE TABLE STOK (ID INT PRIMARY KEY, CODE VARCHAR(20), FIYAT FLOAT)"), sink);
+        session->executeBatch(
+            QStringLiteral("WITH R(N) AS (SELECT 1 UNION ALL SELECT N + 1 FROM R WHERE N < 1000) "
+                           "INSERT INTO STOK SELECT N, 'S' + CAST(N AS VARCHAR(10)), N * 2.5 FROM R"),
+            sink);
+    }
+};
+
+Fixture& fixture() {
+    static Fixture f;
+    return f;
+}
+
+} // namespace
+
+static void BM_StreamWideTable(benchmark::State& state) {
+    Fixture& f = fixture();
+    std::int64_t rows = 0;
+    for (auto _ : state) {
+        NullSink sink;
+        f.session->executeBatch(QStringLiteral("SELECT * FROM WIDE"), sink);
+        rows += sink.rows;
+        if (sink.rows != kRows)
+            state.SkipWithError("wrong row count");
+    }
+    state.SetItemsProcessed(rows);
+    state.counters["rows/s"] = benchmark::Counter(double(rows), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_StreamWideTable)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+static void BM_ParameterisedLookup(benchmark::State& state) {
+    Fixture& f = fixture();
+    std::int64_t id = 1;
+    for (auto _ : state) {
+        Param p;
+        p.type = SqlType::Int;
+        p.value = id;
+        std::vector<Param> params{p};
+        NullSink sink;
+        f.session->executeSql(QStringLiteral("SELECT CODE, ISNULL(FIYAT, 0) + 1 FROM STOK WHERE ID = @P1"),
+                              QStringLiteral("@P1 INT"), params, sink);
+        id = id % 1000 + 1;
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_ParameterisedLookup);
+
+static void BM_TranslateQuery(benchmark::State& state) {
+    sql::TranslateContext ctx;
+    ctx.databases = {QStringLiteral("SIRKET"), QStringLiteral("NETSIS")};
+    ctx.currentDatabase = QStringLiteral("SIRKET");
+    const QString sql =
+        QStringLiteral("SELECT TOP 50 S.STOK_KODU, ISNULL(S.STOK_ADI, '') + ' ' + S.GRUP AS AD, B.BAKIYE, "
+                       "CONVERT(varchar(10), S.TARIH, 104) FROM TB_STOKSABIT S WITH (NOLOCK) LEFT JOIN "
+                       "NETSIS.dbo.TBLSTOKBIL B "
+                       "ON B.STOK_KODU = S.STOK_KODU WHERE S.STOK_ADI LIKE @P1 AND S.FIYAT BETWEEN @P2 AND "
+                       "@P3 ORDER BY S.STOK_KODU");
+    for (auto _ : state)
+        benchmark::DoNotOptimize(sql::translate(sql, ctx));
+}
+BENCHMARK(BM_TranslateQuery);
+
+BENCHMARK_MAIN();
