@@ -18,26 +18,6 @@ QString yeniBaglantiAdi(const char* tur) {
     return QStringLiteral("%1-%2").arg(QLatin1String(tur)).arg(sayac.fetchAndAddRelaxed(1) + 1);
 }
 
-bool mantik(const QVariant& v) {
-    if (v.isNull())
-        return false;
-    if (v.metaType().id() == QMetaType::QString) {
-        const QString t = v.toString().trimmed();
-        if (t.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0)
-            return true;
-        bool ok = false;
-        const double d = t.toDouble(&ok);
-        return ok && d != 0.0;
-    }
-    return v.toBool();
-}
-
-int tamsayi(const QVariant& v) {
-    bool ok = false;
-    const int i = v.toInt(&ok);
-    return ok ? i : qRound(v.toDouble());
-}
-
 } // namespace
 
 std::optional<QString> odbcDegeri(const QString& value) {
@@ -210,40 +190,40 @@ int TDataListeModul::KullaniciGirisTest(const QString& KullaniciKodu, const QStr
     int sonuc = 0;
     if (KullaniciTipi != 0) {
         // 7. Customer login.
-        sonuc = tamsayi(q.value(QStringLiteral("SONUC")));
+        sonuc = sql::toInt(q.value(QStringLiteral("SONUC")));
         m_user.KullaniciTipi = 0;
         m_user.Durumu = q.value(QStringLiteral("CARIDURUM")).toString();
         m_user.Plasiyermi = QStringLiteral("H");
         m_user.PlasiyerKodu.clear();
         m_user.CepIsk = false;
         m_user.CariPlasiyerKodu = q.value(QStringLiteral("PLSKODU")).toString();
-        m_user.KargoLimitAktif = mantik(q.value(QStringLiteral("IS_KARGOLIMIT")));
-        m_user.bYedek = mantik(q.value(QStringLiteral("BYEDEK")));
+        m_user.KargoLimitAktif = sql::toBool(q.value(QStringLiteral("IS_KARGOLIMIT")));
+        m_user.bYedek = sql::toBool(q.value(QStringLiteral("BYEDEK")));
         m_user.FYedek = q.value(QStringLiteral("FYEDEK")).toDouble();
         m_user.SYedek = q.value(QStringLiteral("SYEDEK")).toString();
         m_user.IadeYetki = q.value(QStringLiteral("IADEYETKI")).toString();
-        BaglantiId = tamsayi(q.value(QStringLiteral("BAGLANTIID")));
+        BaglantiId = sql::toInt(q.value(QStringLiteral("BAGLANTIID")));
     } else {
         // 8. Sales representative login.
-        sonuc = tamsayi(q.value(QStringLiteral("SONUC")));
+        sonuc = sql::toInt(q.value(QStringLiteral("SONUC")));
         m_user.TicarisetUser = q.value(QStringLiteral("NETSISADI")).toString();
         m_user.TicarisetPassword = radix64Decode(q.value(QStringLiteral("NETSISFIFRE")).toString());
         m_user.Plasiyermi = QStringLiteral("E");
         m_user.PlasiyerKodu = KullaniciKodu;
         m_user.TerninalNo = 1;
-        m_user.KullaniciTipi = tamsayi(q.value(QStringLiteral("KULLANICITIPI")));
+        m_user.KullaniciTipi = sql::toInt(q.value(QStringLiteral("KULLANICITIPI")));
         m_user.PlasiyerCariKisit.append(q.value(QStringLiteral("PLSKISIT")).toString());
         m_user.CariPlasiyerKodu = q.value(QStringLiteral("PLSKODU")).toString();
-        m_user.CepIsk = mantik(q.value(QStringLiteral("ISK_ISACTIVE")));
-        m_user.CepIskKisit = mantik(q.value(QStringLiteral("ISKKISIT_ISACTIVE")));
-        m_user.bYedek = mantik(q.value(QStringLiteral("BYEDEK")));
+        m_user.CepIsk = sql::toBool(q.value(QStringLiteral("ISK_ISACTIVE")));
+        m_user.CepIskKisit = sql::toBool(q.value(QStringLiteral("ISKKISIT_ISACTIVE")));
+        m_user.bYedek = sql::toBool(q.value(QStringLiteral("BYEDEK")));
         m_user.FYedek = q.value(QStringLiteral("FYEDEK")).toDouble();
         m_user.SYedek = q.value(QStringLiteral("SYEDEK")).toString();
-        m_user.SiparisMessage = mantik(q.value(QStringLiteral("SIPARIS_MESSAGE")));
-        m_user.PosMessage = mantik(q.value(QStringLiteral("POS_MESSAGE")));
-        m_user.IsOzelFiyat = mantik(q.value(QStringLiteral("ISOZELFIYAT")));
+        m_user.SiparisMessage = sql::toBool(q.value(QStringLiteral("SIPARIS_MESSAGE")));
+        m_user.PosMessage = sql::toBool(q.value(QStringLiteral("POS_MESSAGE")));
+        m_user.IsOzelFiyat = sql::toBool(q.value(QStringLiteral("ISOZELFIYAT")));
         m_user.IadeYetki = q.value(QStringLiteral("IADEYETKI")).toString();
-        BaglantiId = tamsayi(q.value(QStringLiteral("BAGLANTIID")));
+        BaglantiId = sql::toInt(q.value(QStringLiteral("BAGLANTIID")));
         m_user.SiparisGecebilme = true;
     }
     if (q.error().isError()) {

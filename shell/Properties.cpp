@@ -36,36 +36,14 @@ public:
         const QVariant v = ham(name);
         return v.isNull() ? QString() : v.toString();
     }
-    bool mantik(const QString& name) const {
-        const QVariant v = ham(name);
-        if (v.isNull())
-            return false;
-        if (v.metaType().id() == QMetaType::QString) {
-            const QString t = v.toString().trimmed();
-            if (t.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0)
-                return true;
-            bool ok = false;
-            const double d = t.toDouble(&ok);
-            return ok && d != 0.0;
-        }
-        return v.toBool();
-    }
+    bool mantik(const QString& name) const { return sql::toBool(ham(name)); }
     // Exactly "E" is on; "e", "EVET", " E" are off.
     bool evet(const QString& name) const { return metin(name) == QLatin1String("E"); }
     double ondalik(const QString& name) const {
         const QVariant v = ham(name);
         return v.isNull() ? 0.0 : v.toDouble();
     }
-    int tamsayi(const QString& name) const {
-        const QVariant v = ham(name);
-        if (v.isNull())
-            return 0;
-        bool ok = false;
-        const int i = v.toInt(&ok);
-        if (ok)
-            return i;
-        return qRound(v.toDouble());
-    }
+    int tamsayi(const QString& name) const { return sql::toInt(ham(name)); }
     std::optional<TColor> renk(const QString& name) const {
         const QVariant v = ham(name);
         if (v.isNull())

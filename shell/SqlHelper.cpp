@@ -82,6 +82,28 @@ Error Error::make(QSqlError::ErrorType type, const QString& text) {
     return out;
 }
 
+bool toBool(const QVariant& value) {
+    if (value.isNull())
+        return false;
+    if (value.metaType().id() == QMetaType::QString) {
+        const QString t = value.toString().trimmed();
+        if (t.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0)
+            return true;
+        bool ok = false;
+        const double d = t.toDouble(&ok);
+        return ok && d != 0.0;
+    }
+    return value.toBool();
+}
+
+int toInt(const QVariant& value) {
+    if (value.isNull())
+        return 0;
+    bool ok = false;
+    const int i = value.toInt(&ok);
+    return ok ? i : qRound(value.toDouble());
+}
+
 QStringList placeholderNames(const QString& statement) {
     QStringList names;
     const qsizetype n = statement.size();

@@ -44,6 +44,12 @@ struct Error {
     static Error make(QSqlError::ErrorType type, const QString& text);
 };
 
+// Column values as the program reads them. Booleans come as bit, integer or
+// numeric text ("1", "0", "true"); NULL is false. Integers also come as
+// decimal text or floating point and are rounded.
+bool toBool(const QVariant& value);
+int toInt(const QVariant& value);
+
 // The :NAME placeholders of a statement, in order of first appearance,
 // without the colon. Quoted texts and "::" are skipped.
 QStringList placeholderNames(const QString& statement);
