@@ -5,6 +5,7 @@
 // one packet whatever the row count (rows leave as they are produced).
 #include "Engine.h"
 #include "TdsServer.h"
+#include "Tokens.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -160,10 +161,20 @@ void BM_StreamOdbc(benchmark::State& state) {
         state.SkipWithError("cannot connect");
         return;
     }
+    // Each column bound as its C type, as an application reads it.
     constexpr int kArray = 256;
-    constexpr int kWidth = 64;
+    constexpr int kWidth = 96;
     std::vector<char> buffers(static_cast<std::size_t>(kColumns) * kArray * kWidth);
     std::vector<SQLLEN> lengths(static_cast<std::size_t>(kColumns) * kArray);
+    auto cType = [&](int c) -> std::pair<SQLSMALLINT, SQLLEN> {
+        if (c == 0 || c % 5 == 0)
+            return {SQL_C_SLONG, sizeof(SQLINTEGER)};
+        if (c % 5 == 1 || (c % 5 == 4 && c % 10 != 4))
+            return {SQL_C_DOUBLE, sizeof(double)};
+        if (c % 5 == 4)
+            return {SQL_C_TYPE_TIMESTAMP, sizeof(SQL_TIMESTAMP_STRUCT)};
+        return {SQL_C_CHAR, kWidth};
+    };
     const std::string sql = "SELECT * FROM akis WHERE id <= " + std::to_string(rows);
     std::int64_t total = 0;
     for (auto _ : state) {
@@ -178,10 +189,12 @@ void BM_StreamOdbc(benchmark::State& state) {
             SQLFreeHandle(SQL_HANDLE_STMT, st);
             break;
         }
-        for (int c = 0; c < kColumns; ++c)
-            SQLBindCol(st, static_cast<SQLUSMALLINT>(c + 1), SQL_C_CHAR,
-                       buffers.data() + static_cast<std::size_t>(c) * kArray * kWidth, kWidth,
+        for (int c = 0; c < kColumns; ++c) {
+            const auto [type, width] = cType(c);
+            SQLBindCol(st, static_cast<SQLUSMALLINT>(c + 1), type,
+                       buffers.data() + static_cast<std::size_t>(c) * kArray * kWidth, width,
                        lengths.data() + static_cast<std::size_t>(c) * kArray);
+        }
         std::int64_t n = 0;
         while (SQL_SUCCEEDED(SQLFetch(st)))
             n += static_cast<std::int64_t>(fetched);
@@ -199,7 +212,58 @@ void BM_StreamOdbc(benchmark::State& state) {
     state.counters["server_reply_buffer_peak_bytes"] = static_cast<double>(f.server->peakReplyBuffer());
     state.counters["process_peak_rss_growth_kb"] = static_cast<double>(peakRssKb() - f.rssBeforeKb);
 }
-BENCHMARK(BM_StreamOdbc)->Arg(10000)->Arg(kRows)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_StreamOdbc)->Arg(10000)->Arg(kRows)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
+
+// The server's own share, without network or client: the engine producing
+// the rows (a sink that drops them), and the engine plus the token encoding
+// the wire layer does for each row.
+class EncodingSink : public standin::ResultSink {
+public:
+    explicit EncodingSink(bool encode)
+        : m_encode(encode) {}
+    void columns(const std::vector<standin::ColumnInfo>& columns) override {
+        if (m_encode)
+            standin::tds::putColMetadata(m_buffer, columns, m_types);
+    }
+    void row(const std::vector<standin::Value>& values) override {
+        ++rows;
+        if (!m_encode)
+            return;
+        standin::tds::putRow(m_buffer, m_types, values);
+        if (m_buffer.size() > 4088)
+            m_buffer.clear();
+    }
+    void statementDone(std::int64_t) override {}
+    void message(const standin::SqlMessage&) override {}
+    void databaseChanged(const QString&, const QString&) override {}
+    std::int64_t rows = 0;
+
+private:
+    bool m_encode;
+    QByteArray m_buffer;
+    std::vector<standin::tds::WireType> m_types;
+};
+
+void BM_ServerSide(benchmark::State& state) {
+    Fixture& f = fixture();
+    standin::LoginInfo login;
+    login.login = QString::fromLatin1(kLogin);
+    login.spid = 99;
+    auto session = f.engine->openSession(login);
+    std::int64_t total = 0;
+    for (auto _ : state) {
+        EncodingSink sink(state.range(0) != 0);
+        session->executeBatch(QStringLiteral("SELECT * FROM akis"), sink);
+        if (sink.rows != kRows) {
+            state.SkipWithError("row count differs");
+            break;
+        }
+        total += sink.rows;
+    }
+    state.SetLabel(state.range(0) ? "engine + encoding" : "engine only");
+    state.counters["rows/s"] = benchmark::Counter(static_cast<double>(total), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_ServerSide)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The application's path: a forward-only QSqlQuery reading every value.
 void BM_StreamQodbc(benchmark::State& state) {

@@ -74,54 +74,62 @@ void MessageWriter::setPacketSize(int size) {
     m_packetSize = size;
 }
 
-void MessageWriter::sendPacket(std::uint8_t type, std::uint8_t status, const char* data, std::size_t size) {
-    if (m_broken)
-        return;
+void MessageWriter::appendPacket(std::uint8_t type, std::uint8_t status, const char* data, std::size_t size) {
     const std::size_t length = size + packet::HeaderSize;
-    m_packet.resize(static_cast<qsizetype>(length));
-    char* p = m_packet.data();
-    p[0] = static_cast<char>(type);
-    p[1] = static_cast<char>(status);
-    p[2] = static_cast<char>(length >> 8);
-    p[3] = static_cast<char>(length & 0xFF);
-    p[4] = static_cast<char>(m_spid >> 8);
-    p[5] = static_cast<char>(m_spid & 0xFF);
-    p[6] = static_cast<char>(m_packetId++);
-    p[7] = 0;
-    std::memcpy(p + packet::HeaderSize, data, size);
-    if (!net::sendAll(m_handle, p, length))
+    const char header[packet::HeaderSize] = {
+        static_cast<char>(type),         static_cast<char>(status),
+        static_cast<char>(length >> 8),  static_cast<char>(length & 0xFF),
+        static_cast<char>(m_spid >> 8),  static_cast<char>(m_spid & 0xFF),
+        static_cast<char>(m_packetId++), 0};
+    m_packet.append(header, packet::HeaderSize);
+    m_packet.append(data, static_cast<qsizetype>(size));
+}
+
+void MessageWriter::sendPackets() {
+    if (!m_broken && !net::sendAll(m_handle, m_packet.constData(), static_cast<std::size_t>(m_packet.size())))
         m_broken = true;
+    m_packet.resize(0);
+}
+
+void MessageWriter::packFull() {
+    // Every full packet, but at least one byte stays for the packet that
+    // ends the message.
+    const auto cap = static_cast<qsizetype>(m_packetSize - packet::HeaderSize);
+    qsizetype offset = 0;
+    while (m_buffer.size() - offset > cap) {
+        appendPacket(packet::Reply, 0, m_buffer.constData() + offset, static_cast<std::size_t>(cap));
+        offset += cap;
+    }
+    m_buffer.remove(0, offset);
 }
 
 void MessageWriter::flushFull() {
-    const auto cap = static_cast<qsizetype>(m_packetSize - packet::HeaderSize);
     if (static_cast<std::size_t>(m_buffer.size()) > m_peak) {
         m_peak = static_cast<std::size_t>(m_buffer.size());
         if (onPeak)
             onPeak(m_peak);
     }
-    if (m_buffer.size() <= cap)
-        return;
-    qsizetype offset = 0;
-    // Keep at least one byte so that endMessage() has a packet to mark.
-    while (m_buffer.size() - offset > cap) {
-        sendPacket(packet::Reply, 0, m_buffer.constData() + offset, static_cast<std::size_t>(cap));
-        offset += cap;
+    // Full packets leave in groups of a few, one system call per group.
+    const auto cap = static_cast<qsizetype>(m_packetSize - packet::HeaderSize);
+    if (m_buffer.size() > kPacketsPerSend * cap) {
+        packFull();
+        sendPackets();
+        if (m_broken)
+            m_buffer.resize(0);
     }
-    m_buffer.remove(0, offset);
-    if (m_broken)
-        m_buffer.clear();
 }
 
 void MessageWriter::endMessage() {
-    flushFull();
-    sendPacket(packet::Reply, packet::StatusEom, m_buffer.constData(),
-               static_cast<std::size_t>(m_buffer.size()));
-    m_buffer.clear();
+    packFull();
+    appendPacket(packet::Reply, packet::StatusEom, m_buffer.constData(),
+                 static_cast<std::size_t>(m_buffer.size()));
+    sendPackets();
+    m_buffer.resize(0);
 }
 
 void MessageWriter::sendSingle(std::uint8_t type, const QByteArray& payload) {
-    sendPacket(type, packet::StatusEom, payload.constData(), static_cast<std::size_t>(payload.size()));
+    appendPacket(type, packet::StatusEom, payload.constData(), static_cast<std::size_t>(payload.size()));
+    sendPackets();
 }
 
 } // namespace standin::tds

@@ -67,7 +67,7 @@ public:
 
     // Append tokens here, then call flushFull() (or endMessage()).
     QByteArray& buffer() { return m_buffer; }
-    // Sends every full packet but keeps the last bytes for endMessage().
+    // Sends the full packets once a few have gathered; keeps the rest.
     void flushFull();
     // Sends what is left with end-of-message.
     void endMessage();
@@ -79,8 +79,13 @@ public:
     // Called after each send with the bytes just sent (statistics).
     std::function<void(std::size_t)> onPeak;
 
+    // Full packets sent together in one system call.
+    static constexpr int kPacketsPerSend = 4;
+
 private:
-    void sendPacket(std::uint8_t type, std::uint8_t status, const char* data, std::size_t size);
+    void appendPacket(std::uint8_t type, std::uint8_t status, const char* data, std::size_t size);
+    void packFull();
+    void sendPackets();
     net::Handle m_handle;
     std::uint16_t m_spid;
     int m_packetSize = packet::DefaultSize;

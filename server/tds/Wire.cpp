@@ -379,6 +379,9 @@ void putNull(QByteArray& out, const WireType& t) {
         put8(out, 0);
 }
 
+constexpr double kPow10[19] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8, 1e9,
+                               1e10, 1e11, 1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18};
+
 uint128 pow10(int n) {
     uint128 r = 1;
     for (int i = 0; i < n; ++i)
@@ -388,7 +391,30 @@ uint128 pow10(int n) {
 
 } // namespace
 
+namespace {
+// A fixed-size value is assembled here and appended once.
+struct SmallWriter {
+    char b[24];
+    int n = 0;
+    void u8(std::uint8_t v) { b[n++] = static_cast<char>(v); }
+    void u16(std::uint16_t v) {
+        u8(static_cast<std::uint8_t>(v));
+        u8(static_cast<std::uint8_t>(v >> 8));
+    }
+    void u32(std::uint32_t v) {
+        u16(static_cast<std::uint16_t>(v));
+        u16(static_cast<std::uint16_t>(v >> 16));
+    }
+    void u64(std::uint64_t v) {
+        u32(static_cast<std::uint32_t>(v));
+        u32(static_cast<std::uint32_t>(v >> 32));
+    }
+    void flush(QByteArray& out) const { out.append(b, n); }
+};
+} // namespace
+
 void putValue(QByteArray& out, const WireType& t, const Value& value) {
+    SmallWriter w;
     if (isNull(value)) {
         putNull(out, t);
         return;
@@ -398,9 +424,9 @@ void putValue(QByteArray& out, const WireType& t, const Value& value) {
         std::int64_t i = 0;
         if (!toInt64(value, i))
             return putNull(out, t);
-        put8(out, 1);
-        put8(out, i != 0 ? 1 : 0);
-        return;
+        w.u8(1);
+        w.u8(i != 0 ? 1 : 0);
+        return w.flush(out);
     }
     case SqlType::TinyInt:
     case SqlType::SmallInt:
@@ -409,34 +435,34 @@ void putValue(QByteArray& out, const WireType& t, const Value& value) {
         std::int64_t i = 0;
         if (!toInt64(value, i))
             return putNull(out, t);
-        put8(out, static_cast<std::uint8_t>(t.size));
+        w.u8(static_cast<std::uint8_t>(t.size));
         if (t.size == 1)
-            put8(out, static_cast<std::uint8_t>(i));
+            w.u8(static_cast<std::uint8_t>(i));
         else if (t.size == 2)
-            put16(out, static_cast<std::uint16_t>(i));
+            w.u16(static_cast<std::uint16_t>(i));
         else if (t.size == 4)
-            put32(out, static_cast<std::uint32_t>(i));
+            w.u32(static_cast<std::uint32_t>(i));
         else
-            put64(out, static_cast<std::uint64_t>(i));
-        return;
+            w.u64(static_cast<std::uint64_t>(i));
+        return w.flush(out);
     }
     case SqlType::Real:
     case SqlType::Float: {
         double d = 0;
         if (!toDouble(value, d))
             return putNull(out, t);
-        put8(out, static_cast<std::uint8_t>(t.size));
+        w.u8(static_cast<std::uint8_t>(t.size));
         if (t.size == 4) {
             const float f = static_cast<float>(d);
             std::uint32_t bits;
             std::memcpy(&bits, &f, 4);
-            put32(out, bits);
+            w.u32(bits);
         } else {
             std::uint64_t bits;
             std::memcpy(&bits, &d, 8);
-            put64(out, bits);
+            w.u64(bits);
         }
-        return;
+        return w.flush(out);
     }
     case SqlType::Money: {
         double d = 0;
@@ -444,34 +470,41 @@ void putValue(QByteArray& out, const WireType& t, const Value& value) {
             return putNull(out, t);
         const auto v = static_cast<std::int64_t>(std::llround(d * 10000.0));
         const auto u = static_cast<std::uint64_t>(v);
-        put8(out, 8);
-        put32(out, static_cast<std::uint32_t>(u >> 32));
-        put32(out, static_cast<std::uint32_t>(u));
-        return;
+        w.u8(8);
+        w.u32(static_cast<std::uint32_t>(u >> 32));
+        w.u32(static_cast<std::uint32_t>(u));
+        return w.flush(out);
     }
     case SqlType::Decimal: {
         double d = 0;
         if (!toDouble(value, d))
             return putNull(out, t);
-        const long double scaled =
-            std::fabs(static_cast<long double>(d)) * static_cast<long double>(pow10(t.scale));
-        const uint128 mag = static_cast<uint128>(std::roundl(scaled));
+        // Scaled magnitude; plain double arithmetic while it fits 64 bits.
+        uint128 mag = 0;
+        const double fast = std::fabs(d) * kPow10[t.scale < 19 ? t.scale : 0];
+        if (t.scale < 19 && fast < 9.0e18) {
+            mag = static_cast<std::uint64_t>(std::llround(fast));
+        } else {
+            const long double scaled =
+                std::fabs(static_cast<long double>(d)) * static_cast<long double>(pow10(t.scale));
+            mag = static_cast<uint128>(std::roundl(scaled));
+        }
         const int bytes = t.size - 1;
-        put8(out, static_cast<std::uint8_t>(t.size));
-        put8(out, d < 0 && mag != 0 ? 0 : 1);
+        w.u8(static_cast<std::uint8_t>(t.size));
+        w.u8(d < 0 && mag != 0 ? 0 : 1);
         for (int i = 0; i < bytes; ++i)
-            put8(out, static_cast<std::uint8_t>(mag >> (8 * i)));
-        return;
+            w.u8(static_cast<std::uint8_t>(mag >> (8 * i)));
+        return w.flush(out);
     }
     case SqlType::Date: {
         QDateTime dt;
         if (!toDateTime(value, dt))
             return putNull(out, t);
         const auto days = static_cast<std::uint32_t>(daysSince0001(dt.date()));
-        put8(out, 3);
-        put8(out, static_cast<std::uint8_t>(days));
-        put16(out, static_cast<std::uint16_t>(days >> 8));
-        return;
+        w.u8(3);
+        w.u8(static_cast<std::uint8_t>(days));
+        w.u16(static_cast<std::uint16_t>(days >> 8));
+        return w.flush(out);
     }
     case SqlType::DateTime: {
         QDateTime dt;
@@ -484,10 +517,10 @@ void putValue(QByteArray& out, const WireType& t, const Value& value) {
             ticks -= 300LL * 86400;
             date = date.addDays(1);
         }
-        put8(out, 8);
-        put32(out, static_cast<std::uint32_t>(daysSince1900(date)));
-        put32(out, static_cast<std::uint32_t>(ticks));
-        return;
+        w.u8(8);
+        w.u32(static_cast<std::uint32_t>(daysSince1900(date)));
+        w.u32(static_cast<std::uint32_t>(ticks));
+        return w.flush(out);
     }
     case SqlType::DateTime2: {
         QDateTime dt;
@@ -495,12 +528,12 @@ void putValue(QByteArray& out, const WireType& t, const Value& value) {
             return putNull(out, t);
         const std::uint64_t units = static_cast<std::uint64_t>(dt.time().msecsSinceStartOfDay()) * 10000;
         const auto days = static_cast<std::uint32_t>(daysSince0001(dt.date()));
-        put8(out, 8);
-        put32(out, static_cast<std::uint32_t>(units));
-        put8(out, static_cast<std::uint8_t>(units >> 32));
-        put8(out, static_cast<std::uint8_t>(days));
-        put16(out, static_cast<std::uint16_t>(days >> 8));
-        return;
+        w.u8(8);
+        w.u32(static_cast<std::uint32_t>(units));
+        w.u8(static_cast<std::uint8_t>(units >> 32));
+        w.u8(static_cast<std::uint8_t>(days));
+        w.u16(static_cast<std::uint16_t>(days >> 8));
+        return w.flush(out);
     }
     case SqlType::VarChar: {
         QByteArray bytes = codepage::toCp1254(toText(value));
@@ -513,7 +546,9 @@ void putValue(QByteArray& out, const WireType& t, const Value& value) {
         return;
     }
     case SqlType::NVarChar: {
-        const QString text = toText(value);
+        const QString* direct = std::get_if<QString>(&value);
+        const QString converted = direct ? QString() : toText(value);
+        const QString& text = direct ? *direct : converted;
         if (t.plp)
             return putPlp(out, reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
         QStringView view(text);

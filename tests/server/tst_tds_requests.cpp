@@ -163,7 +163,11 @@ private slots:
         SQLBindParameter(s.stmt, 1, SQL_PARAM_INPUT, SQL_C_SLONG, SQL_INTEGER, 0, 0, &number, 0, &numberLen);
         SQLBindParameter(s.stmt, 2, SQL_PARAM_INPUT, SQL_C_CHAR, SQL_VARCHAR, 100, 0, text.data(),
                          text.size(), &textLen);
-        QByteArray sql("SELECT ? * 2 AS iki_kat, ? AS metin");
+        SQL_TIMESTAMP_STRUCT stamp{2024, 2, 29, 13, 45, 30, 123000000};
+        SQLLEN stampLen = sizeof stamp;
+        SQLBindParameter(s.stmt, 3, SQL_PARAM_INPUT, SQL_C_TYPE_TIMESTAMP, SQL_TYPE_TIMESTAMP, 23, 3, &stamp,
+                         0, &stampLen);
+        QByteArray sql("SELECT ? * 2 AS iki_kat, ? AS metin, CONVERT(varchar(23), ?, 121) AS an");
         const SQLRETURN r = SQLExecDirect(s.stmt, reinterpret_cast<SQLCHAR*>(sql.data()), SQL_NTS);
         QVERIFY2(SQL_SUCCEEDED(r) || s.fail(SQL_HANDLE_STMT, s.stmt), qPrintable(s.error));
         QVERIFY(SQL_SUCCEEDED(SQLFetch(s.stmt)));
@@ -174,6 +178,9 @@ private slots:
         char back[256] = {};
         QVERIFY(SQL_SUCCEEDED(SQLGetData(s.stmt, 2, SQL_C_CHAR, back, sizeof back, &ind)));
         QCOMPARE(QString::fromUtf8(back), kTurkish);
+        char when[64] = {};
+        QVERIFY(SQL_SUCCEEDED(SQLGetData(s.stmt, 3, SQL_C_CHAR, when, sizeof when, &ind)));
+        QCOMPARE(QString::fromLatin1(when), QStringLiteral("2024-02-29 13:45:30.123"));
         QCOMPARE(SQLFetch(s.stmt), SQLRETURN(SQL_NO_DATA));
     }
 
