@@ -1,0 +1,187 @@
+// The standin-server program: arguments, the ready line, logins, one log line
+// per connection and per error, and a clean stop on SIGTERM/SIGINT.
+#include "StandinServer.h"
+#include "TestDir.h"
+
+#include <QProcess>
+#include <QRegularExpression>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTest>
+
+#include <csignal>
+
+namespace {
+
+const QString kProgram = QStringLiteral(STANDIN_SERVER_EXE);
+
+class ServerProcess {
+public:
+    ~ServerProcess() {
+        if (process.state() != QProcess::NotRunning) {
+            process.kill();
+            process.waitForFinished(5000);
+        }
+    }
+
+    bool start(const QStringList& args,
+               const QProcessEnvironment& env = QProcessEnvironment::systemEnvironment()) {
+        process.setProcessEnvironment(env);
+        process.start(kProgram, args);
+        if (!process.waitForStarted(10000))
+            return false;
+        // Creating the demo company takes a moment; then "ready" names the port.
+        static const QRegularExpression ready(QStringLiteral("ready on 127\\.0\\.0\\.1:(\\d+)"));
+        QElapsedTimer timer;
+        timer.start();
+        while (timer.elapsed() < 120000) {
+            process.waitForReadyRead(200);
+            log += QString::fromUtf8(process.readAllStandardError());
+            const auto m = ready.match(log);
+            if (m.hasMatch()) {
+                port = m.captured(1).toUShort();
+                return true;
+            }
+            if (process.state() == QProcess::NotRunning)
+                return false;
+        }
+        return false;
+    }
+
+    // Sends the signal and waits for the exit; the rest of the log is kept.
+    bool stop(int signal) {
+        ::kill(static_cast<pid_t>(process.processId()), signal);
+        const bool ended = process.waitForFinished(20000);
+        log += QString::fromUtf8(process.readAllStandardError());
+        return ended;
+    }
+
+    QString connectionString(const QString& user, const QString& password, const QString& app) const {
+        return QStringLiteral("DRIVER={FreeTDS};SERVER=127.0.0.1;PORT=%1;DATABASE=%2;UID=%3;PWD=%4;APP=%5;"
+                              "TDS_Version=7.4;ClientCharset=UTF-8;Encryption=off;")
+            .arg(port)
+            .arg(StandinServer::companyDatabase(), user, password, app);
+    }
+
+    QProcess process;
+    QString log;
+    quint16 port = 0;
+};
+
+} // namespace
+
+class TestTdsExecutable : public QObject {
+    Q_OBJECT
+private slots:
+    void servesAndStopsCleanly_data() {
+        QTest::addColumn<int>("signal");
+        QTest::newRow("SIGTERM") << int(SIGTERM);
+        QTest::newRow("SIGINT") << int(SIGINT);
+    }
+    void servesAndStopsCleanly() {
+        QFETCH(int, signal);
+        TestDir dir;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("STANDIN_PASSWORD"), QStringLiteral("Ek.Giris.77"));
+        ServerProcess server;
+        QVERIFY2(server.start({QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--data"),
+                               dir.path(), QStringLiteral("--demo-size"), QStringLiteral("40"),
+                               QStringLiteral("--user"), QStringLiteral("ekkullanici")},
+                              env),
+                 qPrintable(server.log));
+        QVERIFY(server.port > 0);
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QODBC"), QStringLiteral("exe"));
+            db.setDatabaseName(server.connectionString(StandinServer::defaultLogin(),
+                                                       StandinServer::defaultPassword(),
+                                                       QStringLiteral("EXE-TEST.t1")));
+            QVERIFY2(db.open(), qPrintable(db.lastError().text()));
+            QCOMPARE(StandinServer::scalar(db, QStringLiteral("SELECT 6 * 7")).toInt(), 42);
+            QVERIFY(!StandinServer::query(db, QStringLiteral("SELECT * FROM exe_yok")).isActive());
+
+            QSqlDatabase extra =
+                QSqlDatabase::addDatabase(QStringLiteral("QODBC"), QStringLiteral("exe-extra"));
+            extra.setDatabaseName(server.connectionString(
+                QStringLiteral("ekkullanici"), QStringLiteral("Ek.Giris.77"), QStringLiteral("EK")));
+            QVERIFY2(extra.open(), qPrintable(extra.lastError().text()));
+            extra.close();
+
+            // Stop with a client still connected.
+            QVERIFY(server.stop(signal));
+            QCOMPARE(server.process.exitStatus(), QProcess::NormalExit);
+            QCOMPARE(server.process.exitCode(), 0);
+            QVERIFY(!StandinServer::query(db, QStringLiteral("SELECT 1")).isActive());
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("exe"));
+        QSqlDatabase::removeDatabase(QStringLiteral("exe-extra"));
+
+        // One line per connection and per error; never a password.
+        QVERIFY2(
+            server.log.contains(QRegularExpression(QStringLiteral("spid \\d+: connected .*'EXE-TEST.t1'"))),
+            qPrintable(server.log));
+        QVERIFY2(server.log.contains(QStringLiteral("error 208")), qPrintable(server.log));
+        QVERIFY2(server.log.contains(QStringLiteral("stopped")), qPrintable(server.log));
+        QVERIFY(!server.log.contains(StandinServer::defaultPassword()));
+        QVERIFY(!server.log.contains(QStringLiteral("Ek.Giris.77")));
+    }
+
+    // A second start over the same folder uses the databases already there.
+    void keepsItsData() {
+        TestDir dir;
+        const QStringList args = {QStringLiteral("--port"),      QStringLiteral("0"),
+                                  QStringLiteral("--data"),      dir.path(),
+                                  QStringLiteral("--demo-size"), QStringLiteral("30")};
+        {
+            ServerProcess first;
+            QVERIFY2(first.start(args), qPrintable(first.log));
+            {
+                QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QODBC"), QStringLiteral("keep"));
+                db.setDatabaseName(first.connectionString(
+                    StandinServer::defaultLogin(), StandinServer::defaultPassword(), QStringLiteral("k")));
+                QVERIFY(db.open());
+                QVERIFY(StandinServer::query(db, QStringLiteral("CREATE TABLE kalici (n int)")).isActive());
+                QVERIFY(StandinServer::query(db, QStringLiteral("INSERT INTO kalici VALUES (5)")).isActive());
+                db.close();
+            }
+            QSqlDatabase::removeDatabase(QStringLiteral("keep"));
+            QVERIFY(first.stop(SIGTERM));
+        }
+        ServerProcess second;
+        QVERIFY2(second.start(args), qPrintable(second.log));
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QODBC"), QStringLiteral("keep"));
+            db.setDatabaseName(second.connectionString(
+                StandinServer::defaultLogin(), StandinServer::defaultPassword(), QStringLiteral("k")));
+            QVERIFY(db.open());
+            QCOMPARE(StandinServer::scalar(db, QStringLiteral("SELECT n FROM kalici")).toInt(), 5);
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("keep"));
+        QVERIFY(second.stop(SIGTERM));
+        QCOMPARE(second.process.exitCode(), 0);
+    }
+
+    void badArguments_data() {
+        QTest::addColumn<QStringList>("args");
+        QTest::newRow("no port") << QStringList{QStringLiteral("--data"), QStringLiteral("/tmp/x")};
+        QTest::newRow("port not a number") << QStringList{QStringLiteral("--port"), QStringLiteral("abc")};
+        QTest::newRow("unknown option")
+            << QStringList{QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--verbose")};
+        QTest::newRow("user without password") << QStringList{QStringLiteral("--port"), QStringLiteral("0"),
+                                                              QStringLiteral("--user"), QStringLiteral("u")};
+    }
+    void badArguments() {
+        QFETCH(QStringList, args);
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.remove(QStringLiteral("STANDIN_PASSWORD"));
+        p.setProcessEnvironment(env);
+        p.start(kProgram, args);
+        QVERIFY(p.waitForFinished(10000));
+        QCOMPARE(p.exitCode(), 2);
+        QVERIFY(QString::fromUtf8(p.readAllStandardError()).contains(QStringLiteral("usage:")));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestTdsExecutable)
+#include "tst_tds_executable.moc"
