@@ -673,6 +673,64 @@ struct Session::Impl final : public FunctionHost {
         }
     }
 
+    // One value of the current row as the announced type: the common cases
+    // straight from SQLite, the rest through coerce().
+    static Value cell(sqlite3_stmt* st, int i, const ColumnInfo& c) {
+        switch (sqlite3_column_type(st, i)) {
+        case SQLITE_NULL:
+            return Value();
+        case SQLITE_INTEGER: {
+            const std::int64_t n = sqlite3_column_int64(st, i);
+            switch (c.type) {
+            case SqlType::BigInt:
+                return n;
+            case SqlType::Int:
+                if (n >= INT32_MIN && n <= INT32_MAX)
+                    return n;
+                break;
+            case SqlType::Float:
+            case SqlType::Real:
+            case SqlType::Decimal:
+            case SqlType::Money:
+                return double(n);
+            case SqlType::Bit:
+                return n != 0;
+            default:
+                break;
+            }
+            break;
+        }
+        case SQLITE_FLOAT:
+            if (c.type == SqlType::Float || c.type == SqlType::Real || c.type == SqlType::Decimal ||
+                c.type == SqlType::Money)
+                return sqlite3_column_double(st, i);
+            break;
+        case SQLITE_TEXT: {
+            const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(st, i));
+            const int n = sqlite3_column_bytes(st, i);
+            if (c.type == SqlType::VarChar || c.type == SqlType::NVarChar) {
+                QString text = QString::fromUtf8(p, n);
+                if (c.length >= 0 && text.size() > c.length)
+                    text.truncate(c.length);
+                return text;
+            }
+            if (c.type == SqlType::DateTime || c.type == SqlType::DateTime2) {
+                if (auto dt = parseStoredDateTime(p, n))
+                    return *dt;
+            } else if (c.type == SqlType::Date) {
+                if (auto dt = parseStoredDateTime(p, n))
+                    return dt->date();
+            }
+            break;
+        }
+        default:
+            break;
+        }
+        Value v = columnValue(st, i);
+        coerce(v, c);
+        return v;
+    }
+
     static void coerce(Value& v, const ColumnInfo& c) {
         if (isNull(v))
             return;
@@ -791,10 +849,8 @@ struct Session::Impl final : public FunctionHost {
             buffered.clear();
             std::vector<Value> row(static_cast<size_t>(ncol));
             while (rc == SQLITE_ROW) {
-                for (int i = 0; i < ncol; ++i) {
-                    row[size_t(i)] = columnValue(c.st, i);
-                    coerce(row[size_t(i)], cols[size_t(i)]);
-                }
+                for (int i = 0; i < ncol; ++i)
+                    row[size_t(i)] = cell(c.st, i, cols[size_t(i)]);
                 sink.row(row);
                 ++count;
                 rc = step(c.st);

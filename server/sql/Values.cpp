@@ -396,10 +396,50 @@ std::optional<QTime> readTime(Reader& r) {
 
 } // namespace
 
+std::optional<QDateTime> parseStoredDateTime(const char* p, int n) {
+    auto digits = [p](int at, int count) {
+        int v = 0;
+        for (int i = 0; i < count; ++i) {
+            const char c = p[at + i];
+            if (c < '0' || c > '9')
+                return -1;
+            v = v * 10 + (c - '0');
+        }
+        return v;
+    };
+    if ((n != 10 && n != 19 && n != 23) || p[4] != '-' || p[7] != '-')
+        return std::nullopt;
+    const int y = digits(0, 4);
+    const int m = digits(5, 2);
+    const int d = digits(8, 2);
+    if (y < 0 || m < 0 || d < 0)
+        return std::nullopt;
+    int h = 0, mi = 0, sec = 0, ms = 0;
+    if (n >= 19) {
+        if (p[10] != ' ' || p[13] != ':' || p[16] != ':')
+            return std::nullopt;
+        h = digits(11, 2);
+        mi = digits(14, 2);
+        sec = digits(17, 2);
+        if (n == 23) {
+            if (p[19] != '.')
+                return std::nullopt;
+            ms = digits(20, 3);
+        }
+        if (h < 0 || mi < 0 || sec < 0 || ms < 0)
+            return std::nullopt;
+    }
+    const QDate date(y, m, d);
+    const QTime time(h, mi, sec, ms);
+    if (!date.isValid() || !time.isValid())
+        return std::nullopt;
+    return naiveDateTime(date, time);
+}
+
 std::optional<QDateTime> parseDateTime(QStringView text, int style) {
     Reader r{text.trimmed()};
     if (r.s.isEmpty())
-        return QDateTime(QDate(1900, 1, 1), QTime(0, 0));
+        return naiveDateTime(QDate(1900, 1, 1), QTime(0, 0));
     int n1 = 0;
     const qsizetype start = r.i;
     int a = r.digits(n1);
@@ -410,7 +450,7 @@ std::optional<QDateTime> parseDateTime(QStringView text, int style) {
         r.skipSpaces();
         if (!t || !r.atEnd())
             return std::nullopt;
-        return QDateTime(QDate(1900, 1, 1), *t);
+        return naiveDateTime(QDate(1900, 1, 1), *t);
     }
     if (n1 == 8 && (r.atEnd() || r.at(u' ') || r.at(u'T'))) {
         date = QDate(a / 10000, (a / 100) % 100, a % 100);
@@ -463,7 +503,7 @@ std::optional<QDateTime> parseDateTime(QStringView text, int style) {
         ++r.i;
     if (!r.atEnd())
         return std::nullopt;
-    return QDateTime(date, time);
+    return naiveDateTime(date, time);
 }
 
 QString formatDateStyle(const QDateTime& v, int style) {
@@ -707,7 +747,7 @@ Value convertValue(const Value& v, const TypeSpec& to, int style) {
         QString s;
         if (v.index() == 7 || v.index() == 6) {
             const QDateTime dt =
-                v.index() == 7 ? std::get<QDateTime>(v) : QDateTime(std::get<QDate>(v), QTime(0, 0));
+                v.index() == 7 ? std::get<QDateTime>(v) : naiveDateTime(std::get<QDate>(v), QTime(0, 0));
             s = style >= 0 ? formatDateStyle(dt, style)
                            : (v.index() == 6 ? dateText(dt.date()) : dateTimeText(dt));
         } else if (v.index() == 4 && style >= 0 && style != 0) {
@@ -739,7 +779,7 @@ Value convertValue(const Value& v, const TypeSpec& to, int style) {
             break;
         }
         case 6:
-            dt = QDateTime(std::get<QDate>(v), QTime(0, 0));
+            dt = naiveDateTime(std::get<QDate>(v), QTime(0, 0));
             break;
         case 7:
             dt = std::get<QDateTime>(v);
@@ -749,7 +789,7 @@ Value convertValue(const Value& v, const TypeSpec& to, int style) {
             // Numbers are days since 1900-01-01.
             const double days = v.index() == 2 ? double(std::get<std::int64_t>(v)) : std::get<double>(v);
             const double whole = std::floor(days);
-            dt = QDateTime(QDate(1900, 1, 1).addDays(qint64(whole)), QTime(0, 0))
+            dt = naiveDateTime(QDate(1900, 1, 1).addDays(qint64(whole)), QTime(0, 0))
                      .addMSecs(qint64(std::llround((days - whole) * 86400000.0)));
             break;
         }

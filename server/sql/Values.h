@@ -60,6 +60,13 @@ int patIndex(QStringView pattern, QStringView text);
 // Dates are kept in SQLite as 'YYYY-MM-DD HH:MM:SS.mmm' and 'YYYY-MM-DD'.
 QString dateTimeText(const QDateTime& value);
 QString dateText(QDate value);
+// Datetime values are naive, as SQL Server's: a QDateTime in Qt::UTC, read
+// with date() and time() (no time-zone lookup, no daylight-saving shifts).
+inline QDateTime naiveDateTime(QDate date, QTime time) {
+    return QDateTime(date, time, Qt::UTC);
+}
+// The stored forms only ('YYYY-MM-DD', 'YYYY-MM-DD HH:MM:SS[.mmm]') from UTF-8; fast.
+std::optional<QDateTime> parseStoredDateTime(const char* utf8, int length);
 // Reads the forms SQL Server accepts (ISO, yyyymmdd, dd.mm.yyyy with style
 // 104, dd/mm/yyyy with 103, mm/dd/yyyy otherwise, a time alone).
 std::optional<QDateTime> parseDateTime(QStringView text, int style = -1);

@@ -423,9 +423,11 @@ private slots:
         QCOMPARE(std::get<QString>(r[2]), QStringLiteral("IŞIK FİLTRE"));
         QCOMPARE(std::get<double>(r[3]), 10.5);
         QCOMPARE(std::get<bool>(r[4]), true);
-        QCOMPARE(std::get<QDateTime>(r[5]), QDateTime(QDate(2026, 1, 5), QTime(9, 30, 15, 123)));
+        QCOMPARE(std::get<QDateTime>(r[5]).date(), QDate(2026, 1, 5));
+        QCOMPARE(std::get<QDateTime>(r[5]).time(), QTime(9, 30, 15, 123));
         QVERIFY(isNull(r[6]));
-        QCOMPARE(std::get<QDateTime>(r[8]), QDateTime(QDate(2026, 3, 10), QTime(14, 5, 6, 789)));
+        QCOMPARE(std::get<QDateTime>(r[8]).date(), QDate(2026, 3, 10));
+        QCOMPARE(std::get<QDateTime>(r[8]).time(), QTime(14, 5, 6, 789));
         QCOMPARE(std::get<QString>(r[9]), QStringLiteral("1"));
         QCOMPARE(std::get<double>(r[10]), 1.5);
         QCOMPARE(std::get<QString>(r[11]), QStringLiteral("litA-100"));
