@@ -97,7 +97,6 @@ private slots:
         m_db.close();
         m_db = QSqlDatabase();
         QSqlDatabase::removeDatabase(QStringLiteral("requests"));
-        QSqlDatabase::removeDatabase(QStringLiteral("timeout"));
         m_server.reset();
     }
 
@@ -182,6 +181,32 @@ private slots:
         QVERIFY(SQL_SUCCEEDED(SQLGetData(s.stmt, 3, SQL_C_CHAR, when, sizeof when, &ind)));
         QCOMPARE(QString::fromLatin1(when), QStringLiteral("2024-02-29 13:45:30.123"));
         QCOMPARE(SQLFetch(s.stmt), SQLRETURN(SQL_NO_DATA));
+    }
+
+    // Asking for the result's columns between prepare and execute makes
+    // FreeTDS use sp_prepare and then sp_execute; executing again reuses the
+    // handle.
+    void prepareThenExecute() {
+        OdbcStatement s;
+        QVERIFY2(s.connect(m_server->connectionString()), qPrintable(s.error));
+        QByteArray sql("SELECT ? * 3 AS uc_kat");
+        QVERIFY(SQL_SUCCEEDED(SQLPrepare(s.stmt, reinterpret_cast<SQLCHAR*>(sql.data()), SQL_NTS)));
+        SQLINTEGER number = 0;
+        SQLLEN numberLen = 0;
+        SQLBindParameter(s.stmt, 1, SQL_PARAM_INPUT, SQL_C_SLONG, SQL_INTEGER, 0, 0, &number, 0, &numberLen);
+        SQLSMALLINT columns = -1;
+        QVERIFY(SQL_SUCCEEDED(SQLNumResultCols(s.stmt, &columns)));
+        for (int value : {5, 11}) {
+            number = value;
+            const SQLRETURN r = SQLExecute(s.stmt);
+            QVERIFY2(SQL_SUCCEEDED(r) || s.fail(SQL_HANDLE_STMT, s.stmt), qPrintable(s.error));
+            QVERIFY(SQL_SUCCEEDED(SQLFetch(s.stmt)));
+            SQLINTEGER result = 0;
+            SQLLEN ind = 0;
+            QVERIFY(SQL_SUCCEEDED(SQLGetData(s.stmt, 1, SQL_C_SLONG, &result, 0, &ind)));
+            QCOMPARE(result, value * 3);
+            SQLCloseCursor(s.stmt);
+        }
     }
 
     void severalResultSets() {
@@ -283,28 +308,44 @@ private slots:
 
     // The client's command time-out sends an attention while the query runs;
     // the server stops it and the connection serves the next query.
+    void cancelLongQuery_data() {
+        QTest::addColumn<bool>("prepared");
+        QTest::newRow("batch") << false;
+        QTest::newRow("sp_prepexec") << true;
+    }
     void cancelLongQuery() {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QODBC"), QStringLiteral("timeout"));
-        db.setDatabaseName(m_server->connectionString() + QStringLiteral("Timeout=1;"));
-        QVERIFY2(db.open(), qPrintable(db.lastError().text()));
-        QVERIFY(StandinServer::query(db, QStringLiteral("CREATE TABLE tds_uzun (n int)")).isActive());
-        QVERIFY(fillRows(QStringLiteral("tds_uzun"), 200, db));
-
-        QElapsedTimer timer;
-        timer.start();
-        QSqlQuery q = StandinServer::query(
-            db, QStringLiteral(
-                    "SELECT COUNT(*) FROM tds_uzun a, tds_uzun b, tds_uzun c, tds_uzun d, tds_uzun e"));
-        const qint64 elapsed = timer.elapsed();
-        QVERIFY(!q.isActive());
-        const QString error = q.lastError().text();
-        QVERIFY2(error.contains(QStringLiteral("Timeout expired")) ||
-                     error.contains(QStringLiteral("cancel")),
-                 qPrintable(error));
-        qInfo("cancelled after %lld ms", elapsed);
-        QCOMPARE(StandinServer::scalar(db, QStringLiteral("SELECT 99")).toInt(), 99);
-        QCOMPARE(StandinServer::scalar(db, QStringLiteral("SELECT COUNT(*) FROM tds_uzun")).toInt(), 200);
-        db.close();
+        QFETCH(bool, prepared);
+        const QString name = QStringLiteral("timeout");
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QODBC"), name);
+            db.setDatabaseName(m_server->connectionString() + QStringLiteral("Timeout=1;"));
+            QVERIFY2(db.open(), qPrintable(db.lastError().text()));
+            if (!m_longFilled) {
+                QVERIFY(StandinServer::query(db, QStringLiteral("CREATE TABLE tds_uzun (n int)")).isActive());
+                QVERIFY(fillRows(QStringLiteral("tds_uzun"), 200, db));
+                m_longFilled = true;
+            }
+            const QString sql = QStringLiteral(
+                "SELECT COUNT(*) FROM tds_uzun a, tds_uzun b, tds_uzun c, tds_uzun d, tds_uzun e");
+            QElapsedTimer timer;
+            timer.start();
+            QSqlQuery q = prepared ? StandinServer::query(db, sql + QStringLiteral(" WHERE a.n > ?"), {0})
+                                   : StandinServer::query(db, sql);
+            const qint64 elapsed = timer.elapsed();
+            QVERIFY(!q.isActive());
+            const QString error = q.lastError().text();
+            QVERIFY2(error.contains(QStringLiteral("Timeout expired")) ||
+                         error.contains(QStringLiteral("cancel")),
+                     qPrintable(error));
+            qInfo("cancelled after %lld ms", elapsed);
+            QCOMPARE(StandinServer::scalar(db, QStringLiteral("SELECT 99")).toInt(), 99);
+            QCOMPARE(
+                StandinServer::scalar(db, QStringLiteral("SELECT COUNT(*) FROM tds_uzun WHERE n > ?"), {100})
+                    .toInt(),
+                100);
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(name);
     }
 
 private:
@@ -326,6 +367,7 @@ private:
     std::unique_ptr<StandinServer> m_server;
     QSqlDatabase m_db;
     bool m_filled = false;
+    bool m_longFilled = false;
 };
 
 QTEST_GUILESS_MAIN(TestTdsRequests)
