@@ -209,6 +209,22 @@ private slots:
         }
     }
 
+    // USE answers with ENVCHANGE; FreeTDS follows it.
+    void useSwitchesDatabase() {
+        QVERIFY(StandinServer::query(m_db, QStringLiteral("USE %1").arg(StandinServer::erpDatabase()))
+                    .isActive());
+        QCOMPARE(StandinServer::scalar(m_db, QStringLiteral("SELECT DB_NAME()")).toString(),
+                 StandinServer::erpDatabase());
+        QVERIFY(StandinServer::query(m_db, QStringLiteral("USE %1").arg(StandinServer::companyDatabase()))
+                    .isActive());
+        QCOMPARE(StandinServer::scalar(m_db, QStringLiteral("SELECT DB_NAME()")).toString(),
+                 StandinServer::companyDatabase());
+        QSqlQuery bad = StandinServer::query(m_db, QStringLiteral("USE YOKBOYLEDB"));
+        QVERIFY(!bad.isActive());
+        QCOMPARE(StandinServer::scalar(m_db, QStringLiteral("SELECT DB_NAME()")).toString(),
+                 StandinServer::companyDatabase());
+    }
+
     void severalResultSets() {
         QSqlQuery q(m_db);
         q.setForwardOnly(true);

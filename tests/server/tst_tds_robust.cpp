@@ -255,6 +255,24 @@ private slots:
         QCOMPARE(finalDoneStatus(reply), quint16(0x10));
     }
 
+    // PRINT arrives as an INFO token with its text; an error as ERROR, and
+    // the final DONE carries the error bit.
+    void messagesAsTokens() {
+        RawClient c;
+        QVERIFY(c.connectTo(m_server->port()));
+        QVERIFY(c.login(StandinServer::defaultLogin(), StandinServer::defaultPassword(), {}));
+        c.send(0x01, sqlBatch(QStringLiteral("PRINT 'Merhaba dünya'")));
+        QByteArray reply;
+        QVERIFY(c.readMessage(reply));
+        QCOMPARE(static_cast<quint8>(reply[0]), quint8(0xAB));
+        QVERIFY(reply.contains(utf16(QStringLiteral("Merhaba dünya"))));
+        c.send(0x01, sqlBatch(QStringLiteral("SELECT * FROM tds_yok")));
+        QVERIFY(c.readMessage(reply));
+        QCOMPARE(static_cast<quint8>(reply[0]), quint8(0xAA));
+        QCOMPARE(qFromLittleEndian<quint32>(reply.constData() + 3), 208u);
+        QVERIFY(finalDoneStatus(reply) & 0x02);
+    }
+
     void malformedInputEndsOnlyThatConnection_data() {
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<bool>("loginFirst");
