@@ -853,6 +853,24 @@ private slots:
         const int sirket = engine->databaseId(QStringLiteral("SIRKET"));
         QCOMPARE(sink.flat(),
                  QStringLiteral("51|test|%1|b2b|host1;53|C001.t1.v1.0.0.1|%1|b2b|host1").arg(sirket));
+        // The customer list's "Online" filter, as the client writes it.
+        RecordingSink setup =
+            run(QStringLiteral("CREATE TABLE TB_CARISABIT (CARI_KOD VARCHAR(15), CARI_ISIM NVARCHAR(50)) "
+                               "INSERT INTO TB_CARISABIT VALUES ('C001', 'Bir'), ('C002', N'İki')"));
+        QVERIFY2(setup.errors().empty(), qPrintable(setup.errorText()));
+        std::vector<Param> filter = {arg(QStringLiteral("SIRKET"))};
+        RecordingSink online;
+        QVERIFY(session->executeSql(
+            QStringLiteral(
+                "SELECT CARI_KOD, CARI_ISIM FROM TB_CARISABIT WHERE 1=1\n"
+                "AND CARI_KOD IN (SELECT CARI_KOD\tfrom master.sys.dm_exec_connections\n"
+                "inner join master.sys.sysprocesses on (spid = session_id)\n"
+                "INNER JOIN TB_CARISABIT ON (SUBSTRING(program_name,0,PATINDEX ('%.t%',program_name)) = "
+                "TB_CARISABIT.CARI_KOD)\n"
+                "AND DB_NAME(dbid)=@P1 AND\tdbid>0  AND program_name <> '' AND program_name LIKE '%.t%')"),
+            QStringLiteral("@P1 VARCHAR(6)"), filter, online));
+        QVERIFY2(online.errors().empty(), qPrintable(online.errorText()));
+        QCOMPARE(online.flat(), QStringLiteral("C001|Bir"));
         // The client's way to list who is online: program name up to ".t".
         QCOMPARE(scalar(QStringLiteral(
                      "SELECT LEFT(program_name, CHARINDEX('.t', program_name) - 1) FROM "
