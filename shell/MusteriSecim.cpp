@@ -195,9 +195,9 @@ bool TMusteriSecim::cariSecimKullanilabilir() {
 }
 
 void TMusteriSecim::kilitMesajiGoster() {
-    if (m_user.Durumu == QLatin1String("B"))
+    if (m_user.faturaKilitli())
         MesajGoster(QStringLiteral("Müşteri Fatura işlemlerine kilitli"), MesajDikkat);
-    else if (m_user.Durumu == QLatin1String("C"))
+    else if (m_user.tumIslemlereKilitli())
         MesajGoster(QStringLiteral("Müşteri Tüm işlemlere Kilitli"), MesajDikkat);
 }
 
@@ -323,7 +323,7 @@ KullaniciEkranAyari KullaniciEkranAyarla(const QSqlDatabase& db, const TProperti
 
 KullaniciEkleri kullaniciEkleri(const TProgramUser& user) {
     KullaniciEkleri e;
-    if (user.KullaniciTipi == 2) {
+    if (user.satisDestekMi()) {
         e.excelUrunListesi = e.excelSepet = e.ciroEdilenKolonu = e.satisDestekButonu = true;
         e.yeniSiparisZamanlayici = user.SiparisMessage ? kYeniSiparisZamanlayiciMs : 0;
         e.posZamanlayici = user.PosMessage ? kPosZamanlayiciMs : 0;

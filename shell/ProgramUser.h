@@ -7,7 +7,9 @@
 // for which customer the program works. The login window sets KullaniciKodu
 // and TerninalNo from the installation before the login; the login check
 // (TDataListeModul::KullaniciGirisTest) fills the role fields; the customer
-// choice fills the customer fields.
+// choice fills the customer fields (TMusteriSecim::MusteriYukle, which
+// clears them first: an unknown customer code leaves only CariKodu). The
+// main window owns the one object and hands it to whoever needs it.
 class TProgramUser {
 public:
     // 0 customer; for a sales representative the KULLANICITIPI of the login:
@@ -46,4 +48,9 @@ public:
     QString IadeYetki;
 
     bool plasiyerMi() const { return Plasiyermi == QLatin1String("E"); }
+    // Sales-support user (sees every representative's baskets, order and POS alerts).
+    bool satisDestekMi() const { return KullaniciTipi == 2; }
+    // The customer worked for is locked for invoicing ("B") / for everything ("C").
+    bool faturaKilitli() const { return Durumu == QLatin1String("B"); }
+    bool tumIslemlereKilitli() const { return Durumu == QLatin1String("C"); }
 };
