@@ -1,0 +1,9 @@
+# The windows of error capture and server messages (included by
+# shell/ui/CMakeLists.txt).
+target_sources(shell_ui PRIVATE
+  Hata.cpp Hata.h
+  HataAciklama.cpp HataAciklama.h
+  HataYakalayanUygulama.cpp HataYakalayanUygulama.h
+  Bildirim.cpp Bildirim.h
+  PopupMessage.cpp PopupMessage.h
+)
