@@ -80,6 +80,10 @@ TDataListeModul::~TDataListeModul() {
     }
 }
 
+QString TDataListeModul::baglantiSecenekleri() {
+    return kOdbcSecenekleri;
+}
+
 QSqlDatabase TDataListeModul::dbSirket() const {
     return QSqlDatabase::database(m_sirketAdi, false);
 }
@@ -187,10 +191,13 @@ int TDataListeModul::KullaniciGirisTest(const QString& KullaniciKodu, const QStr
         return 8;
     }
 
-    int sonuc = 0;
+    // An empty SONUC is not an answer: read as a number it would be 0, and the
+    // login would be accepted. It is reported like any other procedure fault.
+    const QVariant sonucDegeri = q.value(QStringLiteral("SONUC"));
+    const bool sonucBos = sonucDegeri.isValid() && sonucDegeri.isNull();
+    const int sonuc = sql::toInt(sonucDegeri);
     if (KullaniciTipi != 0) {
         // 7. Customer login.
-        sonuc = sql::toInt(q.value(QStringLiteral("SONUC")));
         m_user.KullaniciTipi = 0;
         m_user.Durumu = q.value(QStringLiteral("CARIDURUM")).toString();
         m_user.Plasiyermi = QStringLiteral("H");
@@ -205,7 +212,6 @@ int TDataListeModul::KullaniciGirisTest(const QString& KullaniciKodu, const QStr
         BaglantiId = sql::toInt(q.value(QStringLiteral("BAGLANTIID")));
     } else {
         // 8. Sales representative login.
-        sonuc = sql::toInt(q.value(QStringLiteral("SONUC")));
         m_user.TicarisetUser = q.value(QStringLiteral("NETSISADI")).toString();
         m_user.TicarisetPassword = radix64Decode(q.value(QStringLiteral("NETSISFIFRE")).toString());
         m_user.Plasiyermi = QStringLiteral("E");
@@ -229,6 +235,11 @@ int TDataListeModul::KullaniciGirisTest(const QString& KullaniciKodu, const QStr
     if (q.error().isError()) {
         // A column the procedure did not return.
         m_sonHata = q.error();
+        return GirisProsedurHatasi;
+    }
+    if (sonucBos) {
+        m_sonHata = sql::Error::make(QSqlError::StatementError,
+                                     QStringLiteral("ap_LoginKontrolNew returned no SONUC value"));
         return GirisProsedurHatasi;
     }
     // 9. The caller acts on the code only.

@@ -42,8 +42,8 @@ class TDataListeModul : public QObject {
     Q_OBJECT
 public:
     // Result of KullaniciGirisTest when the login procedure itself failed
-    // (missing procedure, missing column, lost connection): SonHata() holds
-    // the error for the application-wide handler.
+    // (missing procedure, missing column, an empty SONUC, lost connection):
+    // SonHata() holds the error for the application-wide handler.
     static constexpr int GirisProsedurHatasi = std::numeric_limits<int>::min();
 
     TDataListeModul(TProperties& properties, TProgramUser& user, QObject* parent = nullptr);
@@ -64,6 +64,10 @@ public:
     // deneyiniz", emits baglantiKoptu() and returns false; on success emits
     // baglantiYenilendi() (the main window then reports presence).
     bool BaglantiKontrol();
+
+    // The QODBC connect options every connection of the program uses
+    // (5 s login and connection time-outs); banner threads set them too.
+    static QString baglantiSecenekleri();
 
     // The connection string of a banner thread (application name "banner").
     // Empty when the settings give no usable host or port.

@@ -269,15 +269,17 @@ private slots:
     }
 
     void loginProcedureFailureIsReported_data() {
-        QTest::addColumn<bool>("hataVer"); // true: the procedure raises an error; false: a column is missing
+        QTest::addColumn<int>(
+            "tur"); // 0: the procedure raises an error; 1: a column is missing; 2: SONUC null
         QTest::addColumn<QString>("metin");
-        QTest::newRow("procedure error") << true << QStringLiteral("Giriş tablosu kilitli");
-        QTest::newRow("missing column") << false << QStringLiteral("Field 'IS_KARGOLIMIT' not found");
+        QTest::newRow("procedure error") << 0 << QStringLiteral("Giriş tablosu kilitli");
+        QTest::newRow("missing column") << 1 << QStringLiteral("Field 'IS_KARGOLIMIT' not found");
+        QTest::newRow("empty SONUC") << 2 << QStringLiteral("no SONUC value");
     }
 
     // Replaces the login procedure: runs on its own server.
     void loginProcedureFailureIsReported() {
-        QFETCH(bool, hataVer);
+        QFETCH(int, tur);
         QFETCH(QString, metin);
         StandinServer server;
         QVERIFY2(server.isValid(), qPrintable(server.errorString()));
@@ -290,10 +292,16 @@ private slots:
             param.name = QString::fromLatin1(name);
             def.params.push_back(param);
         }
-        def.native = [hataVer](standin::ProcedureContext& c) {
-            if (hataVer)
+        def.native = [tur](standin::ProcedureContext& c) {
+            if (tur == 0)
                 throw standin::SqlMessage{50000, 1, 16, QStringLiteral("Giriş tablosu kilitli"), {}, 1};
-            c.exec(QStringLiteral("SELECT 0 AS SONUC, 'A' AS CARIDURUM, 'P01' AS PLSKODU"));
+            if (tur == 1)
+                c.exec(QStringLiteral("SELECT 0 AS SONUC, 'A' AS CARIDURUM, 'P01' AS PLSKODU"));
+            else
+                c.exec(
+                    QStringLiteral("SELECT CAST(NULL AS INT) AS SONUC, 'A' AS CARIDURUM, 'P01' AS PLSKODU, "
+                                   "1 AS IS_KARGOLIMIT, 0 AS BYEDEK, 0.0 AS FYEDEK, '' AS SYEDEK, "
+                                   "'' AS IADEYETKI, 5 AS BAGLANTIID"));
             return 0;
         };
         server.engine().registerProcedure(def);
