@@ -376,23 +376,37 @@ private slots:
                 beklenen << q.value(0).toString();
         QVERIFY2(!beklenen.isEmpty(), "the demo names contain the letters");
 
-        TRehberArama arama(rehberTanimi(rbCari));
-        const sql::Error e = arama.ara(m_db, {{QStringLiteral("cari_isim"), yazilan}});
-        QVERIFY2(!e.isError(), qPrintable(e.text));
+        // Typed into the window's field and searched with "Bul".
+        ScriptedPresenter p;
+        TBaseRehberForm form(m_db, rbCari);
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        form.aramaAlani(QStringLiteral("cari_isim"))->setText(yazilan);
+        form.findChild<QPushButton*>(QStringLiteral("bulButton"))->click();
+        QVERIFY2(p.messages().isEmpty(), qPrintable(p.lastMessage()));
         QStringList bulunan;
-        for (int r = 0; r < arama.model().rowCount(); ++r)
-            bulunan << arama.donusDegeri(r);
+        for (int r = 0; r < form.grid()->model()->rowCount(); ++r)
+            bulunan << form.arama().donusDegeri(r);
+        form.reject();
         beklenen.sort(Qt::CaseInsensitive);
         bulunan.sort(Qt::CaseInsensitive);
         QCOMPARE(bulunan, beklenen);
     }
 
     void searchWithSingleQuote() {
+        ScriptedPresenter p;
+        TBaseRehberForm form(m_db, rbCari);
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        form.aramaAlani(QStringLiteral("cari_isim"))->setText(QStringLiteral("o'reılly"));
+        QTest::keyClick(form.aramaAlani(QStringLiteral("cari_isim")), Qt::Key_Return);
+        QVERIFY2(p.messages().isEmpty(), qPrintable(p.lastMessage()));
+        QCOMPARE(form.grid()->model()->rowCount(), 1);
+        QTest::keyClick(form.grid(), Qt::Key_Return);
+        QCOMPARE(form.ReturnValue(), QStringLiteral("TIRNAK01"));
+
         TRehberArama arama(rehberTanimi(rbCari));
-        sql::Error e = arama.ara(m_db, {{QStringLiteral("cari_isim"), QStringLiteral("o'reılly")}});
-        QVERIFY2(!e.isError(), qPrintable(e.text));
-        QCOMPARE(arama.model().rowCount(), 1);
-        QCOMPARE(arama.donusDegeri(0), QStringLiteral("TIRNAK01"));
+        sql::Error e;
         // A text shaped like a clause is only text.
         e = arama.ara(m_db, {{QStringLiteral("cari_isim"), QStringLiteral("x' OR '1'='1")}});
         QVERIFY2(!e.isError(), qPrintable(e.text));
