@@ -502,8 +502,10 @@ private slots:
         QCOMPARE(rep->sonuc, 0);
         auto b1 = giris(QStringLiteral("BAYI01"), 1, 1);
         auto b2 = giris(QStringLiteral("BAYI02"), 1, 1);
+        auto b5 = giris(QStringLiteral("BAYI05"), 1, 1); // a customer of another representative
         QCOMPARE(b1->sonuc, 0);
         QCOMPARE(b2->sonuc, 0);
+        QCOMPARE(b5->sonuc, 0);
         // A program connection of BAYI03 to another database does not count.
         QSqlDatabase baska = m_server->openDatabase(QStringLiteral("baska"), StandinServer::erpDatabase(), {},
                                                     {}, QStringLiteral("BAYI03.t1.v1.0.0.1"));
@@ -535,10 +537,18 @@ private slots:
         QCOMPARE(sayfa.model().deger(r, QStringLiteral("UVERSIYON")).toString(), buildVersionText());
         QVERIFY(!sayfa.model().deger(r, QStringLiteral("cari_isim")).toString().isEmpty());
         QVERIFY(sayfa.model().deger(r, QStringLiteral("SORGU_SAYISI")).toInt() >= 1);
+        QVERIFY(!sayfadakiler.contains(QStringLiteral("BAYI05"))); // the representative's own customers
+        // Without a representative code (NULL): every online customer.
+        rep->user.CariPlasiyerKodu.clear();
+        QVERIFY(!sayfa.yenile(rep->dm->dbSirket(), *rep->props, rep->user).isError());
+        const QStringList hepsi = modelKodlari(sayfa.model(), QStringLiteral("cari_kod"));
+        for (const char* kod : {"BAYI01", "BAYI02", "BAYI05"})
+            QVERIFY2(hepsi.contains(QString::fromLatin1(kod)), kod);
         // Restricted to another representative's customers: none of them.
         rep->user.CariPlasiyerKodu = QStringLiteral("P03");
         QVERIFY(!sayfa.yenile(rep->dm->dbSirket(), *rep->props, rep->user).isError());
         QVERIFY(!modelKodlari(sayfa.model(), QStringLiteral("cari_kod")).contains(QStringLiteral("BAYI01")));
+        QVERIFY(modelKodlari(sayfa.model(), QStringLiteral("cari_kod")).contains(QStringLiteral("BAYI05")));
 
         // After a logout-free disconnect BAYI02 is no longer online.
         b2.reset();
