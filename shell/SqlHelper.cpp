@@ -180,6 +180,7 @@ bool Query::exec() {
                 Error::make(QSqlError::StatementError, QStringLiteral("Parameter '%1' has no value").arg(p));
             return false;
         }
+    applyTimeout();
     if (!m_query.exec()) {
         m_error = Error::fromQuery(m_query);
         return false;
@@ -187,7 +188,30 @@ bool Query::exec() {
     return true;
 }
 
+void Query::applyTimeout() {
+    if (m_timeout <= 0)
+        return;
+#ifdef SHELL_HAVE_ODBC
+    // The statement handle exists from prepare on; the driver reads the
+    // attribute when the statement runs.
+    const QSqlResult* result = m_query.result();
+    const QVariant handle = result ? result->handle() : QVariant();
+    if (handle.isValid() && handle.metaType() == QMetaType::fromType<SQLHANDLE>()) {
+        SQLHANDLE stmt = *static_cast<SQLHANDLE const*>(handle.data());
+        if (stmt)
+            SQLSetStmtAttr(stmt, SQL_ATTR_QUERY_TIMEOUT,
+                           reinterpret_cast<SQLPOINTER>(static_cast<SQLULEN>(m_timeout)), 0);
+    }
+#endif
+}
+
 bool Query::exec(const QString& statement) {
+    if (m_timeout > 0) {
+        // A time-out needs the statement handle before the statement runs.
+        if (!prepare(statement))
+            return false;
+        return exec();
+    }
     m_error = {};
     m_placeholders.clear();
     m_bound.clear();

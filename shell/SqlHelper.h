@@ -66,6 +66,10 @@ public:
     // VARCHAR, int as INT, bool as BIT, double as FLOAT; a null QVariant of a
     // type sends NULL.
     void bind(const QString& name, const QVariant& value);
+    // Command time-out in seconds for this query, instead of the
+    // connection's 5 s (the long report procedures use 90). 0: the
+    // connection's.
+    void setTimeout(int seconds) { m_timeout = seconds; }
     // Runs the prepared statement. Fails without touching the server when a
     // placeholder was left unbound.
     bool exec();
@@ -91,6 +95,9 @@ private:
     QStringList m_placeholders;
     QStringList m_bound;
     Error m_error;
+    int m_timeout = 0;
+
+    void applyTimeout();
 };
 
 // A stored procedure with output parameters, sent as "{call name(?,...)}".

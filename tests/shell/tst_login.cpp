@@ -421,6 +421,13 @@ private slots:
         QVERIFY2(q.error().sqlState == QStringLiteral("HYT00") ||
                      q.error().sqlState == QStringLiteral("S1T00"),
                  qPrintable(q.error().text + u' ' + q.error().sqlState));
+
+        // A query given a longer time-out of its own waits for the answer.
+        sql::Query uzun(k.dm->dbSirket());
+        uzun.setTimeout(15);
+        QVERIFY2(uzun.exec(QStringLiteral("EXEC ap_TestYavas")), qPrintable(uzun.error().text));
+        QVERIFY(uzun.next());
+        QCOMPARE(uzun.value(QStringLiteral("BITTI")).toInt(), 1);
     }
 
     // Changes the server's data: runs on its own server.
