@@ -412,11 +412,28 @@ struct Session::Impl final : public FunctionHost {
             sqlite3_exec(db, pragma.constData(), nullptr, nullptr, nullptr);
         }
         registerBuiltins(db, this);
+        installProgressHandler();
+        syncFunctions();
+    }
+
+    void installProgressHandler() {
         sqlite3_progress_handler(
             db, 1000,
             [](void* p) { return static_cast<Impl*>(p)->cancelFlag.load(std::memory_order_relaxed) ? 1 : 0; },
             this);
-        syncFunctions();
+    }
+
+    // True when a procedure body may change data (DML, DDL, calls).
+    static bool mayWrite(const StmtList& list) {
+        for (const auto& st : list) {
+            if (st->kind == StmtKind::Query && (st->countsRows || st->isDdl))
+                return true;
+            if (st->kind == StmtKind::Exec || st->kind == StmtKind::ExecDynamic)
+                return true;
+            if (mayWrite(st->body) || mayWrite(st->elseBody))
+                return true;
+        }
+        return false;
     }
 
     void syncFunctions() {
@@ -433,10 +450,15 @@ struct Session::Impl final : public FunctionHost {
 
     void exec(const char* sql) {
         char* err = nullptr;
-        if (sqlite3_exec(db, sql, nullptr, nullptr, &err) != SQLITE_OK) {
+        const int rc = sqlite3_exec(db, sql, nullptr, nullptr, &err);
+        if (rc != SQLITE_OK) {
             const QString text = QString::fromUtf8(err ? err : "");
             sqlite3_free(err);
-            throw mapError(SQLITE_ERROR, text);
+            if ((rc & 0xff) == SQLITE_INTERRUPT && cancelFlag.load()) {
+                cancelFlag = false;
+                throw Cancelled{};
+            }
+            throw mapError(sqlite3_extended_errcode(db), text);
         }
     }
     void execQuiet(const QByteArray& sql) { sqlite3_exec(db, sql.constData(), nullptr, nullptr, nullptr); }
@@ -1013,7 +1035,8 @@ struct Session::Impl final : public FunctionHost {
     void beginTran() {
         if (trancount == 0) {
             if (sqlite3_get_autocommit(db)) {
-                exec("BEGIN");
+                // Explicit transactions are for writing: take the write lock now.
+                exec("BEGIN IMMEDIATE");
                 ownsTransaction = true;
                 transactionAnchor.clear();
             } else {
@@ -1582,8 +1605,22 @@ int Session::Impl::runRegistered(ProcEntry& entry, std::vector<Param>& params,
         f.vars.insert(decl.name.toLower(), Var{converted, type});
     }
 
+    // A procedure that may write takes the write lock when it starts (waiting
+    // for other writers): in WAL mode a transaction that read first and then
+    // writes fails at once if another session wrote in between.
+    bool ownTransaction = false;
+    if (sqlite3_get_autocommit(db) && (def.native || (body && mayWrite(*body)))) {
+        exec("BEGIN IMMEDIATE");
+        ownTransaction = true;
+    }
     const QString savepoint = QStringLiteral("proc_%1").arg(++savepointCounter);
-    exec(QByteArray("SAVEPOINT \"" + savepoint.toUtf8() + '"').constData());
+    try {
+        exec(QByteArray("SAVEPOINT \"" + savepoint.toUtf8() + '"').constData());
+    } catch (...) {
+        if (ownTransaction)
+            execQuiet("ROLLBACK");
+        throw;
+    }
     savepoints.push_back(savepoint);
     const bool savedNocount = nocount;
     ++nestLevel;
@@ -1591,10 +1628,15 @@ int Session::Impl::runRegistered(ProcEntry& entry, std::vector<Param>& params,
         --nestLevel;
         nocount = savedNocount;
         savepoints.pop_back();
+        // Nothing may interrupt the rollback: a second cancel would leave half of it.
+        sqlite3_progress_handler(db, 0, nullptr, nullptr);
         const QByteArray sp = '"' + savepoint.toUtf8() + '"';
         if (!commit)
             execQuiet("ROLLBACK TO " + sp);
         execQuiet("RELEASE " + sp);
+        if (ownTransaction && !sqlite3_get_autocommit(db))
+            execQuiet(commit ? QByteArray("COMMIT") : QByteArray("ROLLBACK"));
+        installProgressHandler();
     };
     int status = 0;
     try {

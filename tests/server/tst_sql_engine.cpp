@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <mutex>
 #include <thread>
 
 using namespace standin;
@@ -1012,9 +1013,20 @@ private slots:
     }
 
     void concurrentSessions() {
+        // A procedure that reads, then writes: concurrent calls must wait for
+        // each other, not fail.
+        ProcedureDef def;
+        def.database = QStringLiteral("SIRKET");
+        def.name = QStringLiteral("ap_Counter");
+        def.params = {param(QStringLiteral("@T"), SqlType::NVarChar, 50)};
+        def.sqlBody = QStringLiteral("DECLARE @n INT SELECT @n = COUNT(*) FROM LOG WHERE TEXT_ LIKE 'p%' "
+                                     "INSERT INTO LOG (TEXT_) VALUES (@T)");
+        engine->registerProcedure(def);
         constexpr int kThreads = 24;
         constexpr int kRows = 20;
         std::atomic<int> failures{0};
+        std::mutex errorMutex;
+        QStringList errors;
         std::vector<std::thread> threads;
         for (int t = 0; t < kThreads; ++t) {
             threads.emplace_back([&, t] {
@@ -1027,6 +1039,14 @@ private slots:
                                            "WHERE TEXT_ LIKE 'w%'"),
                             QStringLiteral("@P1 NVARCHAR(50)"), p, sink))
                         ++failures;
+                    RecordingSink proc;
+                    std::vector<Param> q = {arg(QStringLiteral("p%1-%2").arg(t).arg(i))};
+                    int status = 0;
+                    if (!s->callProcedure(QStringLiteral("ap_Counter"), q, proc, status)) {
+                        ++failures;
+                        std::lock_guard lock(errorMutex);
+                        errors << proc.errorText();
+                    }
                 }
                 RecordingSink mine;
                 s->executeBatch(QStringLiteral("SELECT COUNT(*) FROM sys.dm_exec_sessions"), mine);
@@ -1036,8 +1056,8 @@ private slots:
         }
         for (auto& th : threads)
             th.join();
-        QCOMPARE(failures.load(), 0);
-        QCOMPARE(scalar(QStringLiteral("SELECT COUNT(*) FROM LOG")), QString::number(kThreads * kRows));
+        QVERIFY2(failures.load() == 0, qPrintable(errors.join(u'\n')));
+        QCOMPARE(scalar(QStringLiteral("SELECT COUNT(*) FROM LOG")), QString::number(2 * kThreads * kRows));
     }
 
     void streaming() {
