@@ -431,6 +431,7 @@ private:
     QStringList cteNames;
     std::vector<std::pair<QString, QString>> objects;
     int synonymDepth = 0;
+    int depth = 0;
 
     // ---- tokens
     const Token& peek(size_t k = 0) const {
@@ -514,6 +515,7 @@ private:
 
     // ---- statements
     std::shared_ptr<Stmt> parseStatement() {
+        DepthGuard guard(this);
         // Nested statements (IF, WHILE, BEGIN...END) collect their own names;
         // the enclosing statement keeps them too.
         auto outerObjects = std::move(objects);
@@ -1475,6 +1477,7 @@ private:
     }
 
     Query parseQuery(bool top) {
+        DepthGuard guard(this);
         const QString with = parseWith();
         std::vector<Core> cores;
         QStringList ops;
@@ -1788,7 +1791,24 @@ private:
     }
 
     // ---- expressions
-    Ex parseExpr() { return parseOr(); }
+    // Nesting is limited so that no input can exhaust the stack.
+    struct DepthGuard {
+        Parser* parser;
+        explicit DepthGuard(Parser* p)
+            : parser(p) {
+            if (++parser->depth > 1000)
+                throw makeError(
+                    191, 15,
+                    QStringLiteral("Some part of your SQL statement is nested too deeply. Rewrite the "
+                                   "query or break it up into smaller queries."));
+        }
+        ~DepthGuard() { --parser->depth; }
+    };
+
+    Ex parseExpr() {
+        DepthGuard guard(this);
+        return parseOr();
+    }
 
     Ex parseOr() {
         Ex l = parseAnd();
@@ -1809,6 +1829,7 @@ private:
     }
 
     Ex parseNot() {
+        DepthGuard guard(this);
         if (acceptKw(u"NOT")) {
             Ex e = parseNot();
             return Ex{QStringLiteral("(NOT ") + e.sql + u')', spec(SqlType::Bit)};
@@ -1976,6 +1997,7 @@ private:
     }
 
     Ex parseUnary() {
+        DepthGuard guard(this);
         if (acceptOp(u"-")) {
             Ex e = parseUnary();
             return Ex{QStringLiteral("(- ") + e.sql + u')', e.hint};

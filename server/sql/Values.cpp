@@ -242,53 +242,59 @@ bool hasClose(QStringView pattern, qsizetype p) {
     return pattern.indexOf(u']', p + 1) > p;
 }
 
-bool likeFrom(QStringView pat, qsizetype p, QStringView text, qsizetype t, QChar escape) {
-    while (p < pat.size()) {
-        const QChar pc = pat[p];
-        if (!escape.isNull() && pc == escape && p + 1 < pat.size()) {
-            if (t >= text.size() || text[t] != pat[p + 1])
-                return false;
-            p += 2;
-            ++t;
-            continue;
-        }
-        if (pc == u'%') {
+// Matches one pattern element (a literal, an escaped character, _ or a [class])
+// at pat[p] against c; sets next to the element after it.
+bool elementMatches(QStringView pat, qsizetype p, QChar c, QChar escape, qsizetype& next) {
+    const QChar pc = pat[p];
+    if (!escape.isNull() && pc == escape && p + 1 < pat.size()) {
+        next = p + 2;
+        return c == pat[p + 1];
+    }
+    if (pc == u'_') {
+        next = p + 1;
+        return true;
+    }
+    if (pc == u'[' && hasClose(pat, p))
+        return classMatch(pat, p + 1, c, next);
+    next = p + 1;
+    return pc == c;
+}
+
+// The classic wildcard walk: on a mismatch, go back to the last % and let it
+// take one more character. Time O(pattern x text), never exponential.
+bool likeFrom(QStringView pat, QStringView text, QChar escape) {
+    qsizetype p = 0;
+    qsizetype t = 0;
+    qsizetype starP = -1;
+    qsizetype starT = 0;
+    while (t < text.size()) {
+        if (p < pat.size() && pat[p] == u'%' && !(!escape.isNull() && escape == u'%')) {
             while (p < pat.size() && pat[p] == u'%')
                 ++p;
-            if (p == pat.size())
-                return true;
-            for (qsizetype k = t; k <= text.size(); ++k)
-                if (likeFrom(pat, p, text, k, escape))
-                    return true;
-            return false;
+            starP = p;
+            starT = t;
+            continue;
         }
-        if (t >= text.size())
-            return false;
-        if (pc == u'_') {
-            ++p;
+        qsizetype next = 0;
+        if (p < pat.size() && elementMatches(pat, p, text[t], escape, next)) {
+            p = next;
             ++t;
             continue;
         }
-        if (pc == u'[' && hasClose(pat, p)) {
-            qsizetype end = 0;
-            if (!classMatch(pat, p + 1, text[t], end))
-                return false;
-            p = end;
-            ++t;
-            continue;
-        }
-        if (pc != text[t])
+        if (starP < 0)
             return false;
-        ++p;
-        ++t;
+        p = starP;
+        t = ++starT;
     }
-    return t == text.size();
+    while (p < pat.size() && pat[p] == u'%')
+        ++p;
+    return p == pat.size();
 }
 
 } // namespace
 
 bool likeMatch(QStringView pattern, QStringView text, QChar escape) {
-    return likeFrom(pattern, 0, text, 0, escape);
+    return likeFrom(pattern, text, escape);
 }
 
 int patIndex(QStringView pattern, QStringView text) {

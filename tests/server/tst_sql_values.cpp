@@ -46,6 +46,8 @@ private slots:
         QTest::newRow("ç ğ ö ş ü") << QStringLiteral("ÇĞÖŞÜ") << QStringLiteral("çğöşü") << QString() << true;
         QTest::newRow("trailing text") << "ab"
                                        << "abc" << QString() << false;
+        QTest::newRow("many percents, long text")
+            << "%a%a%a%a%a%a%a%a%a%a%a%a%a%a%a%b" << QString(5000, u'a') << QString() << false;
         QTest::newRow("backtracking") << "%a%b%c"
                                       << "xxaxxbxxc" << QString() << true;
     }
@@ -222,6 +224,19 @@ private slots:
         QVERIFY(t);
         QCOMPARE(int(t->type), type);
         QCOMPARE(t->length, length);
+    }
+
+    void deepNestingIsAnError() {
+        TranslateContext ctx;
+        const QString deep = QStringLiteral("SELECT ") + QString(100000, u'(') + u'1' + QString(100000, u')');
+        try {
+            translate(deep, ctx);
+            QFAIL("no error");
+        } catch (const SqlMessage& m) {
+            QCOMPARE(m.number, 191);
+        }
+        const QString ifs = QStringLiteral("IF 1 = 1 ").repeated(50000) + QStringLiteral("SELECT 1");
+        QVERIFY_THROWS_EXCEPTION(SqlMessage, translate(ifs, ctx));
     }
 
     void parameterDeclarations() {
