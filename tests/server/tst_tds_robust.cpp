@@ -291,7 +291,8 @@ private slots:
         QTest::newRow("LOGIN7 offsets outside") << packet(0x10, badOffsets) << false;
         QTest::newRow("PRELOGIN option outside")
             << packet(0x12, QByteArray::fromHex("0000F00006FF")) << false;
-        QTest::newRow("garbage after login") << QByteArray("\x55\x01\x00\x10garbage!", 16) << true;
+        QTest::newRow("garbage after login")
+            << (QByteArray::fromHex("5501001000000000") + "garbage!") << true;
         QTest::newRow("RPC cut in a parameter")
             << packet(0x03, allHeaders() + QByteArray::fromHex("FFFF0A000000"
                                                                "00"
