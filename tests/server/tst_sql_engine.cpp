@@ -227,6 +227,14 @@ private slots:
             << "20260201";
         QTest::newRow("getdate") << "SELECT GETDATE()"
                                  << "2026-03-10 14:05:06.789";
+        QTest::newRow("today at midnight") << "SELECT DATEADD(dd, 0, DATEDIFF(dd, 0, GETDATE()))"
+                                           << "2026-03-10 00:00:00.000";
+        QTest::newRow("date column against today") << "SELECT COUNT(*) FROM STOK WHERE TARIH <= GETDATE() "
+                                                      "AND TARIH >= DATEADD(dd, 0, DATEDIFF(dd, 0, "
+                                                      "GETDATE())) - 60"
+                                                   << "1";
+        QTest::newRow("number glued to AND") << "SELECT COUNT(*) FROM STOK WHERE ID = 1AND CODE = 'A-100'"
+                                             << "1";
         QTest::newRow("case") << "SELECT CASE WHEN AKTIF = 1 THEN 'E' ELSE 'H' END FROM STOK WHERE ID = 3"
                               << "H";
         QTest::newRow("simple case")
