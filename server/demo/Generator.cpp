@@ -1,4 +1,5 @@
 #include "CustomerObjects.h"
+#include "MessageObjects.h"
 #include "Demo.h"
 #include "SqliteFile.h"
 #include "Vocabulary.h"
@@ -799,6 +800,7 @@ void createDatabases(const QString& companyPath, const QString& erpPath, const D
             generator.run();
         }
         createCustomerObjects(company, options.withContent);
+        createMessageObjects(company, options.withContent);
         writeSchemaRow(company, kCompanyDatabase, options, today);
         writeSchemaRow(erp, kErpDatabase, options, today);
         for (SqliteFile* file : {&company, &erp})

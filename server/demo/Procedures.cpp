@@ -1,4 +1,5 @@
 #include "CustomerObjects.h"
+#include "MessageObjects.h"
 #include "Demo.h"
 
 #include <QDateTime>
@@ -270,6 +271,7 @@ void registerProcedures(Engine& engine) {
     engine.registerProcedure(logoutDef);
 
     registerCustomerProcedures(engine);
+    registerMessageProcedures(engine);
 }
 
 } // namespace standin::demo
