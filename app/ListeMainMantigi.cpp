@@ -1,0 +1,366 @@
+#include "ListeMainMantigi.h"
+
+#include "Messages.h"
+#include "Utilities.h"
+
+#include <QDebug>
+
+TListeMainMantigi::TListeMainMantigi(ListeMainPenceresi& pencere, Clock& clock, TPropertiesYerlesik yerlesik,
+                                     QObject* parent)
+    : QObject(parent)
+    , m_pencere(pencere)
+    , m_clock(clock)
+    , m_yerlesik(std::move(yerlesik))
+    , m_versiyonTimer(clock.createTimer())
+    , m_saat(clock) {
+    m_versiyonTimer->setInterval(kVersiyonMs);
+    m_versiyonTimer->setCallback([this] { TimerVersiyonKontrolTimer(); });
+}
+
+TListeMainMantigi::~TListeMainMantigi() {
+    m_versiyonTimer->stop();
+    if (m_appUser)
+        m_appUser->zamanlayiciyiDurdur();
+}
+
+void TListeMainMantigi::FormCreate() {
+    // 2. The settings (defaults, ini migration, client alias); the
+    // installation settings beside them.
+    m_props = std::make_unique<TProperties>(m_yerlesik);
+    m_kurulum = KurulumAyarlari::oku();
+    // 5. The current user.
+    m_user = std::make_unique<TProgramUser>();
+    m_guncellemeBildirimi = std::make_unique<TGuncellemeBildirimi>(*m_props);
+    if (!m_guncelleyici)
+        m_guncelleyici = m_guncellemeBildirimi.get();
+}
+
+void TListeMainMantigi::veriModuluOlustur() {
+    m_dm = std::make_unique<TDataListeModul>(*m_props, *m_user);
+    m_rehber = std::make_unique<TRehber>([this] { return m_dm->dbSirket(); }, varsayilanRehberAcici());
+    m_musteriSecim = std::make_unique<TMusteriSecim>(*m_dm, *m_user, *m_props, *m_rehber, &m_pencere);
+    m_appUser = std::make_unique<TAppUserKontrol>(
+        m_clock, [this] { return m_props->GetServisHost(); }, [this] { return varlikSatiri(); },
+        m_servisPortu);
+
+    // A connection that stays lost ends the program without questions.
+    connect(m_dm.get(), &TDataListeModul::baglantiKoptu, this, [this] {
+        m_oturum.girisYapildi = false;
+        m_pencere.pencereyiKapat();
+    });
+    connect(m_dm.get(), &TDataListeModul::baglantiYenilendi, this, [this] {
+        if (!m_props->QYNHost && !m_appUser->bagli())
+            AppUserKontrol();
+    });
+}
+
+std::unique_ptr<TGirisMantigi> TListeMainMantigi::girisMantigiOlustur() {
+    auto g = std::make_unique<TGirisMantigi>(*m_dm, *m_user, *m_props, m_oturum, m_kurulum);
+    g->setGuncelleyici(m_guncelleyici);
+    g->setMusteriYukle(
+        [this](const QString& kod, int terminal) { return m_musteriSecim->MusteriYukle(kod, terminal); });
+    g->setHataBildirimi([this](const sql::Error& e) { hataYakala(e); });
+    return g;
+}
+
+std::unique_ptr<TSifreDegistir> TListeMainMantigi::sifreDegistirOlustur(bool zorunlu) {
+    auto s = std::make_unique<TSifreDegistir>([this] { return m_dm->dbSirket(); }, *m_user, zorunlu);
+    s->setHataBildirimi([this](const sql::Error& e) { hataYakala(e); });
+    return s;
+}
+
+void TListeMainMantigi::hataYakala(const sql::Error& hata) {
+    if (hata.isConnectionError() && m_oturum.girisYapildi) {
+        m_dm->BaglantiKontrol();
+        return;
+    }
+    m_pencere.hataBildir(hata);
+}
+
+QString TListeMainMantigi::varlikSatiri() const {
+    const QString kod = m_user->plasiyerMi() ? m_user->PlasiyerKodu : m_user->CariKodu;
+    return TDataListeModul::uygulamaAdiOlustur(kod, m_user->TerninalNo, buildVersionText());
+}
+
+// ------------------------------------------------------------- start-up
+
+bool TListeMainMantigi::FormShow() {
+    // 1. The login window.
+    m_oturum.girisYapildi = false;
+    m_pencere.girisPenceresiGoster();
+    // 2.
+    if (!m_oturum.girisYapildi) {
+        m_pencere.pencereyiKapat();
+        return false;
+    }
+    return baslangicSirasi();
+}
+
+bool TListeMainMantigi::baslangicSirasi() {
+    TProperties& p = *m_props;
+    TProgramUser& u = *m_user;
+
+    // 3. Forced password change.
+    if (m_oturum.sifreDegisimZorunlu) {
+        m_pencere.sifreDegistirGoster(true);
+        m_oturum.sifreDegisimZorunlu = false;
+    }
+
+    // 4.
+    m_pencere.MesajlariGetir();
+
+    // 5. The server settings row and what it switches.
+    const sql::Error ayarHatasi = p.AyarlariYukle(m_dm->dbSirket());
+    if (ayarHatasi.isError()) {
+        hataYakala(ayarHatasi);
+        return false;
+    }
+    sql::Error temsilciHatasi;
+    const std::optional<TemsilciKarti> temsilci = m_musteriSecim->TemsilciBilgiYukle(&temsilciHatasi);
+    if (temsilciHatasi.isError()) {
+        hataYakala(temsilciHatasi);
+        return false;
+    }
+    m_pencere.ayarlariUygula(p, kullaniciEkleri(u), temsilci);
+
+    // 6. The customer of the login.
+    if (u.plasiyerMi()) {
+        m_pencere.cariSecimGoster(true);
+        if (!m_musteriSecim->baslangicMusteriSecimi()) {
+            m_oturum.girisYapildi = false;
+            m_pencere.pencereyiKapat();
+            return false;
+        }
+    } else if (p.CokluCari) {
+        sql::Error e;
+        const bool var = m_musteriSecim->AyniCariVarMi(u.AyniCari, &e);
+        if (e.isError()) {
+            hataYakala(e);
+            return false;
+        }
+        if (var)
+            m_pencere.cariSecimGoster(false);
+    }
+
+    // 7.
+    if (!ProgramAktifMi(u.KullaniciTipi))
+        return false;
+
+    // 8.
+    sql::Error ekranHatasi;
+    const KullaniciEkranAyari ekran =
+        KullaniciEkranAyarla(m_dm->dbSirket(), p, u, m_clock.now().date(), &ekranHatasi);
+    if (ekranHatasi.isError()) {
+        hataYakala(ekranHatasi);
+        return false;
+    }
+    m_pencere.kullaniciEkraniAyarla(ekran);
+
+    // 9.
+    sql::Error plsHatasi;
+    const QStringList plasiyerler = plasiyerListesi(&plsHatasi);
+    if (plsHatasi.isError()) {
+        hataYakala(plsHatasi);
+        return false;
+    }
+    if (!plasiyerler.isEmpty())
+        m_pencere.plasiyerListesiYukle(plasiyerler);
+
+    // 10.
+    AppUserKontrol();
+
+    // 11 - 13.
+    m_pencere.FiltreListeleriniYukle();
+    m_pencere.TakipListesiZamanlayici();
+    m_pencere.GridDuzenleriniYukle();
+
+    // 14.
+    m_pencere.baslikAyarla(p.Company);
+
+    // 15 - 17.
+    m_pencere.FirmaSunumFarklari();
+    m_pencere.VadeKontrolleri();
+    m_pencere.WebOnbellekTemizle();
+
+    // 18. Customer-specific warnings.
+    if (!u.plasiyerMi()) {
+        const sql::Error e = m_musteriSecim->YetkiYukle(u.CariKodu, u.TerninalNo);
+        if (e.isError()) {
+            hataYakala(e);
+            return false;
+        }
+        m_pencere.yetkileriUygula(m_musteriSecim->yetkiler());
+        if (p.FaturaKilit && u.Durumu == QLatin1String("B"))
+            MesajGoster(p.FaturaMesaj, MesajDikkat);
+    } else {
+        if (p.SepetRehber_HizliCari)
+            m_pencere.hizliCariPaneliGoster();
+        m_musteriSecim->kilitMesajiGoster();
+        m_pencere.sepetUrunleriMenusuGoster();
+    }
+
+    // 19.
+    if (p.OzelYaslandirma)
+        m_pencere.OzelYaslandirma();
+
+    // 20. The connection check (presence) timer.
+    if (!p.QYNHost)
+        m_appUser->zamanlayiciyiBaslat();
+
+    // 21.
+    if (u.KullaniciTipi == 2)
+        m_pencere.YeniSiparisSesi();
+
+    // 22. Version check.
+    if (p.Versiyon != buildVersionText()) {
+        m_guncelleyici->sihirbaziCalistir(p.Versiyon);
+        MesajGoster(QStringLiteral("Güncelleme başarısız.."), MesajDikkat);
+        m_oturum.girisYapildi = false;
+        m_pencere.pencereyiKapat();
+        m_pencere.uygulamayiSonlandir();
+        return false;
+    }
+
+    // 23.
+    if (p.SiparisBakiyeGorunsun)
+        m_pencere.SiparisBakiyeleri();
+
+    // 24.
+    m_pencere.StokHareketMenusu();
+
+    // 25. Modal dimming from now on.
+    m_modalKurulu = true;
+
+    // 26.
+    m_pencere.MesajZamanlayicilari();
+    m_versiyonTimer->start();
+    return true;
+}
+
+QStringList TListeMainMantigi::plasiyerListesi(sql::Error* hata) {
+    QStringList out;
+    sql::Query q(m_dm->dbSirket());
+    if (!q.exec(QStringLiteral(
+            "SELECT PLASIYER_KODU,PLASIYER_KODU AS PLS1 FROM TB_CARISABIT WHERE "
+            "ISNULL(PLASIYER_KODU,'') <> '' GROUP BY (PLASIYER_KODU) ORDER BY (PLASIYER_KODU)"))) {
+        *hata = q.error();
+        return {};
+    }
+    while (q.next())
+        out << q.value(QStringLiteral("PLASIYER_KODU")).toString();
+    if (q.error().isError())
+        *hata = q.error();
+    return out;
+}
+
+bool TListeMainMantigi::ProgramAktifMi(int AKullaniciKod) {
+    if (AKullaniciKod == 2)
+        return true;
+    sql::Query q(m_dm->dbSirket());
+    if (!q.exec(
+            QStringLiteral("SELECT PROGRAMMUSTERI_ISPASSIVE,PROGRAMPLASIYER_ISPASSIVE,PROGRAMPASSIVE_MESSAGE "
+                           "FROM TB_AYARLAR"))) {
+        hataYakala(q.error());
+        return false;
+    }
+    if (!q.next())
+        return true;
+    const bool musteri = q.value(QStringLiteral("PROGRAMMUSTERI_ISPASSIVE")).toBool();
+    const bool plasiyer = q.value(QStringLiteral("PROGRAMPLASIYER_ISPASSIVE")).toBool();
+    const QString mesaj = q.value(QStringLiteral("PROGRAMPASSIVE_MESSAGE")).toString();
+    if (q.error().isError()) {
+        hataYakala(q.error());
+        return false;
+    }
+    q.finish();
+    if ((AKullaniciKod == 0 && musteri) || (AKullaniciKod == 1 && plasiyer)) {
+        MesajGoster(mesaj, MesajDikkat);
+        m_oturum.girisYapildi = false;
+        m_pencere.uygulamayiSonlandir();
+        return false;
+    }
+    return true;
+}
+
+void TListeMainMantigi::AppUserKontrol() {
+    if (m_props->QYNHost)
+        return;
+    m_appUser->AppUserKontrol();
+}
+
+void TListeMainMantigi::TimerVersiyonKontrolTimer() {
+    m_versiyonTimer->stop();
+    sql::Query q(m_dm->dbSirket());
+    if (!q.exec(QStringLiteral("select VERSIYON from tb_ayarlar"))) {
+        // Reported; the check goes on at the next tick.
+        hataYakala(q.error());
+        m_versiyonTimer->start();
+        return;
+    }
+    QString sunucu;
+    if (q.next())
+        sunucu = q.value(QStringLiteral("VERSIYON")).toString();
+    q.finish();
+    if (sunucu != buildVersionText()) {
+        MesajGoster(QStringLiteral("Uygulamada yeni versiyon güncellemesi yapılacak.."), MesajDikkat);
+        m_guncelleyici->sihirbaziCalistir(sunucu);
+        m_pencere.pencereyiKapat();
+        return;
+    }
+    m_versiyonTimer->start();
+}
+
+void TListeMainMantigi::ActivePrg() {
+    m_saat.ActivePrg();
+    m_oturum.uygulamaAktif = true;
+}
+
+void TListeMainMantigi::DeactivePrg() {
+    m_saat.DeactivePrg();
+    m_oturum.uygulamaAktif = false;
+}
+
+bool TListeMainMantigi::modalKarartma() const {
+    return m_modalKurulu && m_props && m_props->EkrarKarartma;
+}
+
+// ------------------------------------------------------------- shutdown
+
+bool TListeMainMantigi::FormCloseQuery() {
+    if (!m_oturum.girisYapildi)
+        return true;
+    if (m_props->IsSepetSorgu && m_pencere.sepetDolu()) {
+        if (!OnayAl(QStringLiteral("Sepetinizde ürün bulunmaktadır. Göndermeden çıkmak istiyormusunuz."))) {
+            m_pencere.sepetSayfasiniAc();
+            return false;
+        }
+    } else if (!OnayAl(QStringLiteral("Programdan çıkılacak eminmisiniz?."))) {
+        return false;
+    }
+    sql::Query q(m_dm->dbSirket());
+    q.prepare(QStringLiteral("exec ap_Logout :ID"));
+    q.bind(QStringLiteral("ID"), m_dm->BaglantiId);
+    // A logout that cannot be sent must not keep the user in the program.
+    if (!q.exec())
+        qWarning().noquote() << "ap_Logout:" << q.error().text;
+    return true;
+}
+
+void TListeMainMantigi::ProgramClose() {
+    if (m_kapatildi)
+        return;
+    m_kapatildi = true;
+    m_versiyonTimer->stop();
+    m_modalKurulu = false;
+    if (m_appUser) {
+        m_appUser->zamanlayiciyiDurdur();
+        m_appUser->kes();
+    }
+    m_pencere.zamanlayicilariDurdur();
+    if (m_dm) {
+        QSqlDatabase db = m_dm->dbSirket();
+        if (db.isOpen())
+            db.close();
+    }
+    m_pencere.kontrolDurumlariniKaydet();
+}
