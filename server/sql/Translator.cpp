@@ -1299,7 +1299,9 @@ private:
     }
 
     // ---- types
-    TypeSpec parseType() {
+    // A type name; unsized: the length of VARCHAR/CHAR/BINARY without one
+    // (1 in declarations, 30 in CAST and CONVERT, as SQL Server has it).
+    TypeSpec parseType(int unsized = 1) {
         const QString name = identText();
         int a1 = -1;
         int a2 = -1;
@@ -1322,6 +1324,11 @@ private:
             throw makeError(
                 2715, 16,
                 QStringLiteral("Column, parameter, or variable #1: Cannot find data type %1.").arg(name));
+        static const QStringList sized = {QStringLiteral("VARCHAR"),   QStringLiteral("CHAR"),
+                                          QStringLiteral("NVARCHAR"),  QStringLiteral("NCHAR"),
+                                          QStringLiteral("VARBINARY"), QStringLiteral("BINARY")};
+        if (a1 == -1 && sized.contains(name.toUpper()))
+            type->length = unsized;
         return *type;
     }
 
@@ -2205,9 +2212,9 @@ private:
         if (isCast) {
             value = parseExpr();
             expectKw(u"AS");
-            type = parseType();
+            type = parseType(30);
         } else {
-            type = parseType();
+            type = parseType(30);
             expectOp(u",");
             value = parseExpr();
             if (acceptOp(u","))

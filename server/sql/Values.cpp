@@ -728,6 +728,11 @@ Value convertValue(const Value& v, const TypeSpec& to, int style) {
             d = std::get<double>(v);
             break;
         case 4: {
+            // SQL Server: an empty text is 0.
+            if (std::get<QString>(v).trimmed().isEmpty()) {
+                d = 0;
+                break;
+            }
             auto n = parseNumber(std::get<QString>(v));
             if (!n)
                 throw conversionFailed(v, to);

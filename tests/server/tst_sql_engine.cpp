@@ -252,6 +252,12 @@ private slots:
                                 << "1";
         QTest::newRow("cast truncates") << "SELECT CAST(12.7 AS INT)"
                                         << "12";
+        QTest::newRow("cast varchar default length") << "SELECT LEN(CAST(REPLICATE('x', 40) AS VARCHAR))"
+                                                     << "30";
+        QTest::newRow("declare varchar default length") << "DECLARE @v VARCHAR SET @v = 'abc' SELECT @v"
+                                                        << "a";
+        QTest::newRow("empty text as number") << "SELECT FIYAT + '' FROM STOK WHERE ID = 1"
+                                              << "10.5";
         QTest::newRow("cast varchar length") << "SELECT CAST('abcdef' AS VARCHAR(3))"
                                              << "abc";
         QTest::newRow("db_name") << "SELECT DB_NAME()"
