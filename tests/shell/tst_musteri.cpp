@@ -10,6 +10,7 @@
 #include "ProgramUser.h"
 #include "Properties.h"
 #include "ScriptedPresenter.h"
+#include "SolPanelCari.h"
 #include "StandinServer.h"
 #include "TestDir.h"
 #include "Utilities.h"
@@ -17,6 +18,7 @@
 #include <QAbstractItemModelTester>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTableView>
 #include <QTcpServer>
 #include <QTest>
 
@@ -556,6 +558,59 @@ private slots:
         baska = QSqlDatabase();
         QSqlDatabase::removeDatabase(QStringLiteral("baska"));
         QTRY_COMPARE(online(), QStringList{QStringLiteral("BAYI01")});
+    }
+
+    // The panel widget: its buttons run the filters, a double-click on a
+    // customer makes it the current one.
+    void quickPanelWidget() {
+        ScriptedPresenter p;
+        auto k = giris(QStringLiteral("PLS01"), 1, 0);
+        auto b1 = giris(QStringLiteral("BAYI01"), 1, 1);
+        QCOMPARE(k->sonuc, 0);
+        TRehber rehber([&] { return k->dm->dbSirket(); }, nullptr);
+        KayitPencere pencere;
+        TMusteriSecim secim(*k->dm, k->user, *k->props, rehber, &pencere);
+        TSolPanelCariWidget panel([&] { return k->dm->dbSirket(); }, *k->props, k->user, secim);
+        panel.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&panel));
+
+        panel.findChild<QPushButton*>(QStringLiteral("sepetButton"))->click();
+        QCOMPARE(modelKodlari(panel.panel().model(), QStringLiteral("CARI_KOD")),
+                 kodlar(QStringLiteral(
+                     "SELECT CARI_KOD FROM TB_CARISABIT WHERE PLASIYER_KODU = 'P01' AND CARI_KOD "
+                     "IN (SELECT cari_kodu FROM tb_sepet) ORDER BY CARI_KOD")));
+        auto* ara = panel.findChild<QLineEdit*>(QStringLiteral("araLineEdit"));
+        panel.findChild<QPushButton*>(QStringLiteral("araButton"))->click(); // empty: nothing happens
+        QCOMPARE(panel.panel().sonFiltre(), TSolPanelCari::Sepet);
+        ara->setText(QStringLiteral("kilitli"));
+        QTest::keyClick(ara, Qt::Key_Return);
+        QCOMPARE(modelKodlari(panel.panel().model(), QStringLiteral("CARI_KOD")),
+                 (QStringList{QStringLiteral("BAYI02"), QStringLiteral("BAYI03")}));
+        panel.findChild<QPushButton*>(QStringLiteral("onlineButton"))->click();
+        QTRY_COMPARE(modelKodlari(panel.panel().model(), QStringLiteral("CARI_KOD")).value(0),
+                     QStringLiteral("BAYI01"));
+        panel.findChild<QPushButton*>(QStringLiteral("tumuButton"))->click();
+        const QStringList hepsi = modelKodlari(panel.panel().model(), QStringLiteral("CARI_KOD"));
+        const int r = int(hepsi.indexOf(QStringLiteral("BAYI03")));
+        QVERIFY(r >= 0);
+        QVERIFY(p.messages().isEmpty());
+
+        QTableView* liste = panel.liste();
+        const QModelIndex i = liste->model()->index(r, 1);
+        liste->scrollTo(i);
+        const QPoint nokta = liste->visualRect(i).center();
+        QTest::mouseClick(liste->viewport(), Qt::LeftButton, {}, nokta);
+        QTest::mouseDClick(liste->viewport(), Qt::LeftButton, {}, nokta);
+        QCOMPARE(k->user.CariKodu, QStringLiteral("BAYI03"));
+        QVERIFY(pencere.cagrilar.contains(QStringLiteral("cariHareketTemizle")));
+        QCOMPARE(p.lastMessage(), QStringLiteral("Müşteri Tüm işlemlere Kilitli"));
+
+        TOnlineMusteriSayfasi sayfa([&] { return k->dm->dbSirket(); }, *k->props, k->user);
+        sayfa.findChild<QPushButton*>(QStringLiteral("yenileButton"))->click();
+        QVERIFY(sayfa.liste().model().acikMi());
+        QVERIFY(modelKodlari(sayfa.liste().model(), QStringLiteral("cari_kod"))
+                    .contains(QStringLiteral("BAYI01")));
+        QCOMPARE(p.messages().size(), 1);
     }
 
     // ------------------------------------------------- other queries
