@@ -1146,23 +1146,34 @@ struct Session::Impl final : public FunctionHost {
     QString formatRaiserror(const QString& format, const std::vector<Value>& args);
 
     // Top-level statements: errors are reported here.
-    bool runTop(const StmtList& list, Frame& f, ResultSink& out) {
+    // Top-level statements: errors are reported here. After a USE, the rest of
+    // the batch is translated again, since names resolve against the current
+    // database.
+    bool runTop(const QString& source, std::shared_ptr<const StmtList> list, Frame& f, ResultSink& out) {
         bool ok = true;
-        for (const auto& s : list) {
+        QString translatedFor = currentDb;
+        for (size_t i = 0; i < list->size(); ++i) {
+            const Stmt& s = *(*list)[i];
             CountingSink sink(out);
             try {
                 checkCancel();
-                const Flow flow = execStmt(*s, f, sink);
+                const Flow flow = execStmt(s, f, sink);
                 if (sink.done == 0)
                     sink.statementDone(-1);
                 if (flow == Flow::Return)
                     break;
+                if (currentDb != translatedFor && i + 1 < list->size()) {
+                    auto again = engine->translateCached(source, currentDb);
+                    if (again->size() == list->size())
+                        list = again;
+                    translatedFor = currentDb;
+                }
             } catch (const SqlMessage& m) {
                 ok = false;
                 lastError = m.number;
                 SqlMessage msg = m;
-                if (msg.line <= 1 && s->line > 1 && msg.procedure.isEmpty())
-                    msg.line = s->line;
+                if (msg.line <= 1 && s.line > 1 && msg.procedure.isEmpty())
+                    msg.line = s.line;
                 out.message(msg);
                 out.statementDone(-1);
                 if (!statementLevel(m.number))
@@ -2195,7 +2206,7 @@ bool Session::executeBatch(const QString& sql, ResultSink& sink) {
         return false;
     }
     Frame f;
-    return d->runTop(*list, f, sink);
+    return d->runTop(sql, list, f, sink);
 }
 
 bool Session::executeSql(const QString& sql, const QString& paramDecl, std::vector<Param>& params,
@@ -2242,7 +2253,7 @@ bool Session::executeSql(const QString& sql, const QString& paramDecl, std::vect
         sink.statementDone(-1);
         return false;
     }
-    const bool ok = d->runTop(*list, f, sink);
+    const bool ok = d->runTop(sql, list, f, sink);
     // Output parameters declared OUTPUT get their final values.
     size_t positional = 0;
     for (Param& p : params) {

@@ -827,6 +827,12 @@ private slots:
         QCOMPARE(run(QStringLiteral("SELECT * FROM STOK")).errors().at(0).number, 208);
         QCOMPARE(scalar(QStringLiteral("SELECT dbid FROM master..sysprocesses WHERE spid = @@SPID")),
                  QString::number(engine->databaseId(QStringLiteral("NETSIS"))));
+        // Names after a USE in the same batch resolve against the new database.
+        RecordingSink mixed =
+            run(QStringLiteral("USE SIRKET SELECT COUNT(*) FROM STOK SELECT COUNT(*) FROM "
+                               "NETSIS.dbo.TBLSTOKBIL USE NETSIS SELECT COUNT(*) FROM SIRKET..STOK"));
+        QVERIFY2(mixed.errors().empty(), qPrintable(mixed.errorText()));
+        QCOMPARE(mixed.flat(0) + u',' + mixed.flat(1) + u',' + mixed.flat(2), QStringLiteral("4,3,4"));
         RecordingSink back = run(QStringLiteral("USE [SIRKET]"));
         QCOMPARE(session->currentDatabase(), QStringLiteral("SIRKET"));
         QCOMPARE(back.messages.at(0).number, 5701);
