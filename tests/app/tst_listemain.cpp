@@ -1,0 +1,304 @@
+// The main window as a user meets it, offscreen against the stand-in
+// server: each demo user logs in through the login window and reaches the
+// main window (the sales representative chooses a customer in the lookup
+// window), the forced password change cannot be cancelled, "Vazgeç" ends
+// the program, and closing asks the exit question and logs out.
+//
+// With SIPARIS_EKRAN_GORUNTUSU=<file.png> the dealer's main window is also
+// saved as a picture (the README screenshot is taken this way under Xvfb).
+#include "BaseRehberForm.h"
+#include "BuiltInKeys.h"
+#include "GirisEkrani.h"
+#include "ListeMain.h"
+#include "ManualClock.h"
+#include "ScriptedPresenter.h"
+#include "StandinServer.h"
+#include "SurecPencereleri.h"
+#include "TestDir.h"
+#include "UserPasswordChange.h"
+#include "Utilities.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QTcpServer>
+#include <QTest>
+#include <QTimer>
+
+#include <functional>
+#include <memory>
+
+namespace {
+
+quint16 kapaliPort() {
+    QTcpServer s;
+    if (!s.listen(QHostAddress::LocalHost, 0))
+        return 1;
+    const quint16 port = s.serverPort();
+    s.close();
+    return port;
+}
+
+// Answers the modal windows as they come up, as a user would.
+class ModalSurucu : public QObject {
+public:
+    QString kod, sifre;
+    bool vazgec = false;
+    int rehberSatiri = 0;
+    // Password change: first try "İptal", then change.
+    QString yeniSifre = QStringLiteral("Yeni.2026");
+    QStringList gorulen;
+    int sifreIptalDenemesi = 0;
+
+    ModalSurucu() {
+        m_timer.setInterval(20);
+        QObject::connect(&m_timer, &QTimer::timeout, this, [this] { bak(); });
+        m_timer.start();
+    }
+
+private:
+    void bak() {
+        QWidget* w = QApplication::activeModalWidget();
+        if (!w || !w->isVisible() || w == m_son)
+            return;
+        if (auto* g = qobject_cast<TfrmGirisEkrani*>(w)) {
+            m_son = w;
+            gorulen << QStringLiteral("giris");
+            g->kullaniciKodu()->setText(kod);
+            g->sifre()->setText(sifre);
+            QTimer::singleShot(0, g,
+                               [g, v = vazgec] { (v ? g->vazgecButton() : g->girisButton())->click(); });
+        } else if (auto* r = qobject_cast<TBaseRehberForm*>(w)) {
+            m_son = w;
+            gorulen << QStringLiteral("rehber");
+            QTimer::singleShot(0, r, [r, satir = rehberSatiri] {
+                r->Bul();
+                if (r->grid()->model() && r->grid()->model()->rowCount() > satir)
+                    r->grid()->setCurrentIndex(r->grid()->model()->index(satir, 0));
+                r->Tamam();
+            });
+        } else if (auto* s = qobject_cast<TfrmUserPasswordChange*>(w)) {
+            if (sifreIptalDenemesi == 0) {
+                ++sifreIptalDenemesi;
+                gorulen << QStringLiteral("sifre");
+                QTimer::singleShot(0, s, [s] { s->iptalButton()->click(); });
+                return; // still the same window: looked at again next time
+            }
+            m_son = w;
+            gorulen << QStringLiteral("sifre-degistir");
+            s->eskiSifre()->setText(sifre);
+            s->yeniSifre()->setText(yeniSifre);
+            s->sifreTekrari()->setText(yeniSifre);
+            QTimer::singleShot(0, s, [s] { s->tamamButton()->click(); });
+        }
+    }
+
+    QTimer m_timer;
+    QPointer<QWidget> m_son;
+};
+
+struct Kurulum {
+    TestDir dir;
+    Kurulum(quint16 port, int mod, const QString& kod, int terminal = 1, const QByteArray& ek = {}) {
+        setIniFolder(dir.path());
+        const QString a = appKeys().programKey;
+        dir.write(QStringLiteral("Ayarlar.ini"),
+                  "[Connect]\nHost=" + encipher(QStringLiteral("127.0.0.1"), a).toUtf8() +
+                      "\nPort=" + encipher(QString::number(port), a).toUtf8() + "\n[Kurulum]\nGirisModu=" +
+                      QByteArray::number(mod) + "\nTerminalNo=" + QByteArray::number(terminal) +
+                      "\nKullaniciKodu=" + kod.toUtf8() + "\n" + ek);
+    }
+    ~Kurulum() { setIniFolder(QString()); }
+};
+
+} // namespace
+
+class TestListeMain : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<StandinServer> m_server;
+    AppKeys m_eskiAnahtarlar;
+
+    QSqlDatabase yonetim() {
+        QSqlDatabase db = QSqlDatabase::database(QStringLiteral("yonetim"), false);
+        if (!db.isOpen())
+            db = m_server->openDatabase(QStringLiteral("yonetim"));
+        return db;
+    }
+    bool cikisYazildi(int id) {
+        return !StandinServer::scalar(
+                    yonetim(), QStringLiteral("SELECT CIKIS_TARIHI FROM tb_baglanti WHERE BAGLANTIID = ?"),
+                    {id})
+                    .isNull();
+    }
+
+private slots:
+    void initTestCase() {
+        m_eskiAnahtarlar = appKeys();
+        AppKeys k = appKeys();
+        k.publicIpUrl = QStringLiteral("http://127.0.0.1:%1/").arg(kapaliPort());
+        setAppKeys(k);
+        m_server = std::make_unique<StandinServer>();
+        QVERIFY2(m_server->isValid(), qPrintable(m_server->errorString()));
+    }
+
+    void cleanupTestCase() {
+        QSqlDatabase::database(QStringLiteral("yonetim"), false).close();
+        QSqlDatabase::removeDatabase(QStringLiteral("yonetim"));
+        m_server.reset();
+        setAppKeys(m_eskiAnahtarlar);
+    }
+
+    void demoUsersReachTheMainWindow_data() {
+        QTest::addColumn<int>("mod");
+        QTest::addColumn<QString>("kod");
+        QTest::addColumn<QStringList>("pencereler");
+        QTest::addColumn<QString>("gorunenButon");
+        QTest::newRow("dealer BAYI01")
+            << 1 << QStringLiteral("BAYI01") << QStringList{QStringLiteral("giris")} << QString();
+        QTest::newRow("sales representative PLS01")
+            << 0 << QStringLiteral("PLS01") << QStringList{QStringLiteral("giris"), QStringLiteral("rehber")}
+            << QStringLiteral("plasiyerAction");
+        QTest::newRow("sales support DESTEK")
+            << 0 << QStringLiteral("DESTEK") << QStringList{QStringLiteral("giris"), QStringLiteral("rehber")}
+            << QStringLiteral("satisDestekAction");
+    }
+
+    void demoUsersReachTheMainWindow() {
+        QFETCH(int, mod);
+        QFETCH(QString, kod);
+        QFETCH(QStringList, pencereler);
+        QFETCH(QString, gorunenButon);
+        ScriptedPresenter p;
+        Kurulum k(m_server->port(), mod, kod);
+        ManualClock clock;
+        ModalSurucu surucu;
+        surucu.kod = kod;
+        surucu.sifre = QStringLiteral("1234");
+
+        TfrmListeMain w(clock);
+        w.veriModuluOlustur();
+        TfrmPreloader bekleme(&w);
+        w.setBekleme(&bekleme);
+        w.show();
+        QTRY_VERIFY_WITH_TIMEOUT(w.calisiyor(), 20000);
+
+        QCOMPARE(surucu.gorulen, pencereler);
+        QVERIFY(w.isVisible());
+        QVERIFY(!bekleme.isVisible());
+        TListeMainMantigi& m = w.mantik();
+        QVERIFY(m.oturum().girisYapildi);
+        QVERIFY(!m.user().CariKodu.isEmpty());
+        QCOMPARE(w.windowTitle(),
+                 m.props().Company.isEmpty() ? QStringLiteral("Sipariş") : m.props().Company);
+        QCOMPARE(w.findChild<QLabel*>(QStringLiteral("durumPanel1Label"))->text(),
+                 QStringLiteral("Kodu : ") + m.user().CariKodu);
+        QVERIFY(
+            w.findChild<QLabel*>(QStringLiteral("musteriIsimLabel"))->text().startsWith(m.user().Cariisim));
+        QCOMPARE(w.findChild<QAction*>(QStringLiteral("cariSecimAction"))->isVisible(),
+                 m.user().plasiyerMi() || m.props().CokluCari);
+        if (!gorunenButon.isEmpty())
+            QVERIFY(w.findChild<QAction*>(gorunenButon)->isVisible());
+        // A dealer sees neither representative nor sales-support pages.
+        if (mod == 1) {
+            QVERIFY(!w.findChild<QAction*>(QStringLiteral("plasiyerAction"))->isVisible());
+            QVERIFY(!w.findChild<QAction*>(QStringLiteral("satisDestekAction"))->isVisible());
+        }
+
+        // Pages switch from the toolbar.
+        w.findChild<QAction*>(QStringLiteral("sepetAction"))->trigger();
+        QCOMPARE(w.acikSayfa(), Sayfa::Sepet);
+
+        const QString resim = qEnvironmentVariable("SIPARIS_EKRAN_GORUNTUSU");
+        if (!resim.isEmpty() && mod == 1) {
+            w.sayfaAc(Sayfa::Arama);
+            QTest::qWait(300);
+            QVERIFY(w.grab().save(resim));
+        }
+
+        // Closing asks, logs out and ends.
+        const int id = m.dm().BaglantiId;
+        p.expectQuestion(true, QStringLiteral("Programdan çıkılacak eminmisiniz?."));
+        w.close();
+        QVERIFY(!w.isVisible());
+        QVERIFY(p.verify());
+        QVERIFY(cikisYazildi(id));
+        QVERIFY(!m.dm().dbSirket().isOpen());
+    }
+
+    void noOnClosingKeepsTheWindow() {
+        ScriptedPresenter p;
+        Kurulum k(m_server->port(), 1, QStringLiteral("BAYI01"));
+        ManualClock clock;
+        ModalSurucu surucu;
+        surucu.kod = QStringLiteral("BAYI01");
+        surucu.sifre = QStringLiteral("1234");
+        TfrmListeMain w(clock);
+        w.veriModuluOlustur();
+        w.show();
+        QTRY_VERIFY_WITH_TIMEOUT(w.calisiyor(), 20000);
+        const int id = w.mantik().dm().BaglantiId;
+        p.expectQuestion(false);
+        w.close();
+        QVERIFY(w.isVisible());
+        QVERIFY(!cikisYazildi(id));
+        QVERIFY(p.verify());
+        p.expectQuestion(true);
+        w.findChild<QAction*>(QStringLiteral("cikisAction"))->trigger();
+        QVERIFY(!w.isVisible());
+        QVERIFY(cikisYazildi(id));
+    }
+
+    void cancelledLoginEndsTheProgram() {
+        ScriptedPresenter p;
+        Kurulum k(m_server->port(), 1, QStringLiteral("BAYI01"));
+        ManualClock clock;
+        ModalSurucu surucu;
+        surucu.vazgec = true;
+        TfrmListeMain w(clock);
+        w.veriModuluOlustur();
+        w.show();
+        QTRY_VERIFY_WITH_TIMEOUT(!w.isVisible(), 20000);
+        QVERIFY(!w.calisiyor());
+        QVERIFY(!w.mantik().oturum().girisYapildi);
+        QVERIFY(p.entries().isEmpty()); // no exit question, no message
+    }
+
+    void forcedChangeCannotBeCancelled() {
+        // BAYI05 on terminal 1 logs in with the initial password of this
+        // installation.
+        ScriptedPresenter p;
+        Kurulum k(m_server->port(), 1, QStringLiteral("BAYI05"), 1,
+                  "IlkSifreOzeti=" + passwordDigest(QStringLiteral("1234")).toUtf8() + "\n");
+        ManualClock clock;
+        ModalSurucu surucu;
+        surucu.kod = QStringLiteral("BAYI05");
+        surucu.sifre = QStringLiteral("1234");
+        TfrmListeMain w(clock);
+        w.veriModuluOlustur();
+        w.show();
+        QTRY_VERIFY_WITH_TIMEOUT(w.calisiyor(), 20000);
+        QCOMPARE(surucu.gorulen, (QStringList{QStringLiteral("giris"), QStringLiteral("sifre"),
+                                              QStringLiteral("sifre-degistir")}));
+        const QStringList mesajlar = [&] {
+            QStringList l;
+            for (const auto& e : p.messages())
+                l << e.text;
+            return l;
+        }();
+        QVERIFY(mesajlar.contains(QStringLiteral("İlk şifreyi kesinlikle değiştirmeniz gerekiyor...")));
+        QVERIFY(mesajlar.contains(QStringLiteral("Şifreniz başarıyla değiştirildi....")));
+        QCOMPARE(StandinServer::scalar(
+                     yonetim(), QStringLiteral("SELECT sifre1 FROM TB_CARISABIT WHERE CARI_KOD = 'BAYI05'"))
+                     .toString(),
+                 passwordDigest(surucu.yeniSifre));
+        p.expectQuestion(true);
+        w.close();
+    }
+};
+
+QTEST_MAIN(TestListeMain)
+#include "tst_listemain.moc"
