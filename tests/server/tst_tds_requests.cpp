@@ -166,7 +166,13 @@ private slots:
         SQLLEN stampLen = sizeof stamp;
         SQLBindParameter(s.stmt, 3, SQL_PARAM_INPUT, SQL_C_TYPE_TIMESTAMP, SQL_TYPE_TIMESTAMP, 23, 3, &stamp,
                          0, &stampLen);
-        QByteArray sql("SELECT ? * 2 AS iki_kat, ? AS metin, CONVERT(varchar(23), ?, 121) AS an");
+        // A decimal parameter goes as NUMERICN with its precision and scale.
+        char amount[] = "1234.56";
+        SQLLEN amountLen = SQL_NTS;
+        SQLBindParameter(s.stmt, 4, SQL_PARAM_INPUT, SQL_C_CHAR, SQL_DECIMAL, 10, 2, amount, sizeof amount,
+                         &amountLen);
+        QByteArray sql(
+            "SELECT ? * 2 AS iki_kat, ? AS metin, CONVERT(varchar(23), ?, 121) AS an, ? * 2 AS tutar");
         const SQLRETURN r = SQLExecDirect(s.stmt, reinterpret_cast<SQLCHAR*>(sql.data()), SQL_NTS);
         QVERIFY2(SQL_SUCCEEDED(r) || s.fail(SQL_HANDLE_STMT, s.stmt), qPrintable(s.error));
         QVERIFY(SQL_SUCCEEDED(SQLFetch(s.stmt)));
@@ -180,6 +186,9 @@ private slots:
         char when[64] = {};
         QVERIFY(SQL_SUCCEEDED(SQLGetData(s.stmt, 3, SQL_C_CHAR, when, sizeof when, &ind)));
         QCOMPARE(QString::fromLatin1(when), QStringLiteral("2024-02-29 13:45:30.123"));
+        double twiceAmount = 0;
+        QVERIFY(SQL_SUCCEEDED(SQLGetData(s.stmt, 4, SQL_C_DOUBLE, &twiceAmount, 0, &ind)));
+        QCOMPARE(twiceAmount, 2469.12);
         QCOMPARE(SQLFetch(s.stmt), SQLRETURN(SQL_NO_DATA));
     }
 
