@@ -187,6 +187,23 @@ struct Engine::Impl {
                 return true;
         return false;
     }
+    // Sets (empty target: removes) a synonym; translations made before may
+    // have resolved the name otherwise.
+    void setSynonym(const QString& database, const QString& name, const QString& target) {
+        {
+            std::lock_guard lock(mutex);
+            const QString k = key(database) + u'.' + key(name);
+            if (target.isEmpty())
+                synonyms.erase(k);
+            else
+                synonyms[k] = target;
+            for (auto& [pk, e] : procedures)
+                e->bodies.clear();
+        }
+        std::lock_guard lock(cacheMutex);
+        translations.clear();
+    }
+
     QStringList databaseNames() const {
         QStringList names;
         for (const DatabaseFile& d : config.databases)
@@ -1455,6 +1472,12 @@ Flow Session::Impl::execStmtInner(const Stmt& s, Frame& f, ResultSink& sink) {
     case StmtKind::Rollback:
         rollbackTran();
         return Flow::Normal;
+    case StmtKind::CreateSynonym:
+        engine->setSynonym(currentDb, s.text, s.sql);
+        return Flow::Normal;
+    case StmtKind::DropSynonym:
+        engine->setSynonym(currentDb, s.text, QString());
+        return Flow::Normal;
     case StmtKind::Break:
         return Flow::Break;
     case StmtKind::Continue:
@@ -2112,15 +2135,7 @@ void Engine::registerSynonym(const QString& database, const QString& name, const
     QString db;
     QString object;
     splitProcedureName(name, db, object);
-    {
-        std::lock_guard lock(d->mutex);
-        d->synonyms[key(database) + u'.' + key(object)] = target;
-        // Bodies translated before resolved the name otherwise.
-        for (auto& [k, e] : d->procedures)
-            e->bodies.clear();
-    }
-    std::lock_guard lock(d->cacheMutex);
-    d->translations.clear();
+    d->setSynonym(database, object, target);
 }
 
 void Engine::setClock(std::function<QDateTime()> clock) {

@@ -1105,6 +1105,16 @@ private:
     void createStatement(Stmt& st) {
         next();
         st.isDdl = true;
+        if (acceptKw(u"SYNONYM")) {
+            st.kind = StmtKind::CreateSynonym;
+            st.text = nameParts().back();
+            expectKw(u"FOR");
+            QStringList target;
+            for (const QString& part : nameParts())
+                target << part;
+            st.sql = target.join(u'.');
+            return;
+        }
         bool unique = false;
         if (acceptKw(u"UNIQUE"))
             unique = true;
@@ -1248,6 +1258,13 @@ private:
     void dropStatement(Stmt& st) {
         next();
         st.isDdl = true;
+        if (acceptKw(u"SYNONYM")) {
+            st.kind = StmtKind::DropSynonym;
+            if (acceptKw(u"IF"))
+                expectKw(u"EXISTS");
+            st.text = nameParts().back();
+            return;
+        }
         QString what;
         if (acceptKw(u"TABLE"))
             what = QStringLiteral("TABLE");

@@ -46,6 +46,8 @@ enum class StmtKind {
     Rollback,
     Break,
     Continue,
+    CreateSynonym, // text: name, sql: target ("NETSIS.dbo.T")
+    DropSynonym,   // text: name
 };
 
 struct VarDecl {

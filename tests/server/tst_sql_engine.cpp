@@ -863,6 +863,13 @@ private slots:
         QCOMPARE(scalar(QStringLiteral("EXEC ap_Syn")), QStringLiteral("2"));
         auto erp = open(QStringLiteral("erp"), QStringLiteral("NETSIS"));
         QCOMPARE(run(QStringLiteral("SELECT COUNT(*) FROM STOK"), erp.get()).errors().at(0).number, 208);
+        // The T-SQL statements do the same for the session's database.
+        RecordingSink created =
+            run(QStringLiteral("CREATE SYNONYM dbo.STOKLAR FOR SIRKET.dbo.STOK"), erp.get());
+        QVERIFY2(created.errors().empty(), qPrintable(created.errorText()));
+        QCOMPARE(run(QStringLiteral("SELECT COUNT(*) FROM STOKLAR"), erp.get()).flat(), QStringLiteral("4"));
+        run(QStringLiteral("DROP SYNONYM STOKLAR"), erp.get());
+        QCOMPARE(run(QStringLiteral("SELECT COUNT(*) FROM STOKLAR"), erp.get()).errors().at(0).number, 208);
     }
 
     void liveConnections() {
