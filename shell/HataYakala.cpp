@@ -52,6 +52,12 @@ void dbHatasiVarsaFirlat(const sql::Error& error) {
         throw DbHatasi(error);
 }
 
+sql::Error basarisizSorguHatasi(const sql::Error& error) {
+    if (error.isError())
+        return error;
+    return sql::Error::make(QSqlError::ConnectionError, QStringLiteral("Connection not open"));
+}
+
 HataBilgisi hataBilgisi(const sql::Error& error) {
     HataBilgisi out;
     out.sinifAdi = QStringLiteral("DbHatasi");
@@ -299,6 +305,7 @@ sql::Error siparisiTekrarDene(const QSqlDatabase& db, int siparisNo) {
     sql::Query q(db);
     q.prepare(QStringLiteral("UPDATE TB_SIPARIS  SET ONAYLANMIS = 'H' WHERE SIPARIS_NO=:SIPARIS_NO"));
     q.bind(QStringLiteral("SIPARIS_NO"), siparisNo);
-    q.exec();
-    return q.error();
+    if (!q.exec())
+        return basarisizSorguHatasi(q.error());
+    return {};
 }

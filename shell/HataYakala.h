@@ -36,6 +36,9 @@ private:
 
 // Throws DbHatasi for a failure (does nothing for NoError).
 void dbHatasiVarsaFirlat(const sql::Error& error);
+// The error of a statement that failed: the query's own error, or, when the
+// driver gave none (a connection that is not open), a connection error.
+sql::Error basarisizSorguHatasi(const sql::Error& error);
 
 // What the handler knows of an error.
 struct HataBilgisi {

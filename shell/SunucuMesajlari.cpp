@@ -60,7 +60,7 @@ bool TSunucuMesajlari::getir(TBildirim& b, bool ikinci, const QString& yeri) {
     q.bind(QStringLiteral("CARIKOD"), cariKod());
     q.bind(QStringLiteral("TERMINALNO"), m_user.TerninalNo);
     if (!q.exec())
-        throw DbHatasi(q.error());
+        throw DbHatasi(basarisizSorguHatasi(q.error()));
     if (!q.next()) {
         dbHatasiVarsaFirlat(q.error());
         return false;
@@ -96,7 +96,7 @@ void TSunucuMesajlari::kaydet(const TBildirim& b) {
         q.bind(QStringLiteral("musteri_id"), musteriId());
     }
     if (!q.exec())
-        throw DbHatasi(q.error());
+        throw DbHatasi(basarisizSorguHatasi(q.error()));
 }
 
 void TSunucuMesajlari::MesajlariGetir() {

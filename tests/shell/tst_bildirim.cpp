@@ -295,7 +295,7 @@ private slots:
             QVERIFY(m.tmrReklam2().isActive());
             m.MesajlariGetir();
             QCOMPARE(p.messages().size(), 1);
-            QVERIFY2(p.lastMessage().startsWith(QStringLiteral("Hata : ")), qPrintable(p.lastMessage()));
+            QCOMPARE(p.lastMessage(), QStringLiteral("Hata : Connection not open"));
             QCOMPARE(p.lastKind(), 1);
             QCOMPARE(shown, 0);
         }
