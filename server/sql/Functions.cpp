@@ -582,10 +582,6 @@ std::optional<QDateTime> dateArg(sqlite3_value* v) {
     return std::get<QDateTime>(d);
 }
 
-bool isDateOnlyText(sqlite3_value* v) {
-    return sqlite3_value_type(v) == SQLITE_TEXT && sqlite3_value_bytes(v) == 10;
-}
-
 void dateAddFn(sqlite3_context* ctx, int, sqlite3_value** argv) {
     if (anyNull(3, argv)) {
         sqlite3_result_null(ctx);
@@ -619,11 +615,7 @@ void dateAddFn(sqlite3_context* ctx, int, sqlite3_value** argv) {
         r = r.addMSecs(n);
     if (!r.isValid() || r.date().year() < 1753 || r.date().year() > 9999)
         throw makeError(517, 16, QStringLiteral("Adding a value to a 'datetime' column caused an overflow."));
-    const bool timePart = part == u"hour" || part == u"minute" || part == u"second" || part == u"millisecond";
-    if (isDateOnlyText(argv[2]) && !timePart)
-        resultText(ctx, dateText(r.date()));
-    else
-        resultText(ctx, dateTimeText(r));
+    resultText(ctx, dateTimeText(r));
 }
 
 std::int64_t weekStart(QDate d) {
@@ -723,7 +715,7 @@ void eomonthFn(sqlite3_context* ctx, int, sqlite3_value** argv) {
         return;
     }
     const QDate d = dt->date();
-    resultText(ctx, dateText(QDate(d.year(), d.month(), d.daysInMonth())));
+    resultText(ctx, dateTimeText(naiveDateTime(QDate(d.year(), d.month(), d.daysInMonth()), QTime(0, 0))));
 }
 
 void isDateFn(sqlite3_context* ctx, int, sqlite3_value** argv) {
@@ -868,7 +860,8 @@ int bindValue(sqlite3_stmt* st, int i, const Value& v) {
         return sqlite3_bind_blob(st, i, b.constData(), int(b.size()), SQLITE_TRANSIENT);
     }
     case 6: {
-        const QByteArray u = dateText(std::get<QDate>(v)).toLatin1();
+        // A date is a datetime at midnight, as SQL Server compares them.
+        const QByteArray u = dateTimeText(naiveDateTime(std::get<QDate>(v), QTime(0, 0))).toLatin1();
         return sqlite3_bind_text(st, i, u.constData(), int(u.size()), SQLITE_TRANSIENT);
     }
     case 7: {
@@ -902,7 +895,7 @@ void resultValue(sqlite3_context* ctx, const Value& v) {
         return;
     }
     case 6:
-        resultText(ctx, dateText(std::get<QDate>(v)));
+        resultText(ctx, dateTimeText(naiveDateTime(std::get<QDate>(v), QTime(0, 0))));
         return;
     case 7:
         resultText(ctx, dateTimeText(std::get<QDateTime>(v)));

@@ -582,6 +582,19 @@ private slots:
                                     QStringLiteral("@P1 DATETIME2"), dt, d));
         QCOMPARE(d.flat(), QStringLiteral("2;3"));
 
+        // A date parameter is that day at midnight, for datetime columns and CAST(... AS DATE).
+        std::vector<Param> day = {arg(QDate(2026, 1, 5))};
+        RecordingSink byDay;
+        QVERIFY(session->executeSql(
+            QStringLiteral("SELECT COUNT(*) FROM STOK WHERE CAST(TARIH AS DATE) = @P1 AND TARIH >= @P1"),
+            QStringLiteral("@P1 DATE"), day, byDay));
+        QCOMPARE(byDay.flat(), QStringLiteral("1"));
+        RecordingSink midnight =
+            run(QStringLiteral("INSERT INTO STOK (ID, CODE, TARIH) VALUES (9, 'Z', "
+                               "CAST('2026-01-05T00:00:00' AS DATETIME)) "
+                               "SELECT ID FROM STOK WHERE TARIH = CAST('2026-01-05' AS DATE)"));
+        QCOMPARE(midnight.flat(), QStringLiteral("9"));
+
         // Named parameters (tedious) and NULL.
         std::vector<Param> named = {arg(Value(), QStringLiteral("@v")),
                                     arg(std::int64_t(3), QStringLiteral("id"))};
