@@ -40,6 +40,34 @@ standin::ProcedureDef testProcedure() {
     return def;
 }
 
+// Output parameters of several types, each written back as the client
+// declared it.
+standin::ProcedureDef typesProcedure() {
+    standin::ProcedureDef def;
+    def.database = StandinServer::companyDatabase();
+    def.name = QStringLiteral("ap_TdsTipler");
+    auto out = [](const char* name, standin::SqlType type, int length = 0, int precision = 18,
+                  int scale = 0) {
+        return standin::ProcParam{
+            QString::fromLatin1(name), type, length, precision, scale, true, std::nullopt};
+    };
+    def.params = {
+        out("@Oran", standin::SqlType::Float),     out("@Tutar", standin::SqlType::Decimal, 0, 18, 4),
+        out("@Tarih", standin::SqlType::DateTime), out("@Aktif", standin::SqlType::Bit),
+        out("@Sayac", standin::SqlType::BigInt),   out("@Ad", standin::SqlType::NVarChar, 50)};
+    def.native = [](standin::ProcedureContext& ctx) {
+        ctx.setOutput(QStringLiteral("@Oran"), standin::Value(0.175));
+        ctx.setOutput(QStringLiteral("@Tutar"), standin::Value(98765.4321));
+        ctx.setOutput(QStringLiteral("@Tarih"),
+                      standin::Value(QDateTime(QDate(2026, 12, 31), QTime(23, 59, 58))));
+        ctx.setOutput(QStringLiteral("@Aktif"), standin::Value(true));
+        ctx.setOutput(QStringLiteral("@Sayac"), standin::Value(std::int64_t(9000000000123LL)));
+        ctx.setOutput(QStringLiteral("@Ad"), standin::Value(QStringLiteral("Ali")));
+        return 0;
+    };
+    return def;
+}
+
 // sp_executesql comes only from SQLExecDirect with bound parameters, which
 // Qt never does; this drives unixODBC directly.
 struct OdbcStatement {
@@ -90,6 +118,7 @@ private slots:
         m_server = std::make_unique<StandinServer>();
         QVERIFY2(m_server->isValid(), qPrintable(m_server->errorString()));
         m_server->engine().registerProcedure(testProcedure());
+        m_server->engine().registerProcedure(typesProcedure());
         m_db = m_server->openDatabase(QStringLiteral("requests"));
         QVERIFY2(m_db.isOpen(), qPrintable(m_db.lastError().text()));
     }
@@ -122,6 +151,31 @@ private slots:
                                  ? QString::fromUtf8(message.toByteArray().constData()).trimmed()
                                  : message.toString().trimmed();
         QCOMPARE(text, kTurkish);
+    }
+
+    void outputParameterTypes() {
+        QSqlQuery q(m_db);
+        q.setForwardOnly(true);
+        QVERIFY(q.prepare(QStringLiteral("{call ap_TdsTipler(?, ?, ?, ?, ?, ?)}")));
+        q.bindValue(0, 0.0, QSql::Out);
+        q.bindValue(1, 0.0, QSql::Out);
+        q.bindValue(2, QDateTime(QDate(2000, 1, 1), QTime(0, 0)), QSql::Out);
+        q.bindValue(3, false, QSql::Out);
+        q.bindValue(4, qlonglong(0), QSql::Out);
+        q.bindValue(5, QString(50, QLatin1Char(' ')), QSql::Out);
+        QVERIFY2(q.exec(), qPrintable(q.lastError().text()));
+        while (q.next()) {
+        }
+        QCOMPARE(q.boundValue(0).toDouble(), 0.175);
+        QCOMPARE(q.boundValue(1).toDouble(), 98765.4321);
+        QCOMPARE(q.boundValue(2).toDateTime(), QDateTime(QDate(2026, 12, 31), QTime(23, 59, 58)));
+        QCOMPARE(q.boundValue(3).toBool(), true);
+        QCOMPARE(q.boundValue(4).toLongLong(), 9000000000123LL);
+        const QVariant name = q.boundValue(5);
+        QCOMPARE(name.typeId() == QMetaType::QByteArray
+                     ? QString::fromUtf8(name.toByteArray().constData()).trimmed()
+                     : name.toString().trimmed(),
+                 QStringLiteral("Ali"));
     }
 
     void procedureReturnStatus() {
