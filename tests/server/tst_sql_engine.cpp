@@ -4,6 +4,8 @@
 
 #include <QTest>
 
+#include <sqlite3.h>
+
 #include <atomic>
 #include <chrono>
 #include <mutex>
@@ -856,6 +858,29 @@ private slots:
         LoginInfo bad;
         bad.database = QStringLiteral("NODB");
         QVERIFY_THROWS_EXCEPTION(SqlMessage, engine->openSession(bad));
+    }
+
+    void viewsInEitherDatabase() {
+        // Views are written in SQLite's own dialect in the files (as the demo company does).
+        sqlite3* db = nullptr;
+        QCOMPARE(sqlite3_open(dir->file(QStringLiteral("netsis.db")).toUtf8().constData(), &db), SQLITE_OK);
+        QCOMPARE(sqlite3_exec(
+                     db,
+                     "CREATE VIEW VW_BAKIYE AS SELECT STOK_KODU, BAKIYE, BAKIYE * 2 AS CIFT FROM TBLSTOKBIL "
+                     "WHERE BAKIYE > 0",
+                     nullptr, nullptr, nullptr),
+                 SQLITE_OK);
+        sqlite3_close(db);
+        RecordingSink viaName =
+            run(QStringLiteral("SELECT STOK_KODU, BAKIYE, CIFT FROM NETSIS.dbo.VW_BAKIYE ORDER BY 1"));
+        QVERIFY2(viaName.errors().empty(), qPrintable(viaName.errorText()));
+        QCOMPARE(viaName.flat(), QStringLiteral("A-100|7|14;B-300|12.5|25"));
+        QCOMPARE(viaName.sets[0].columns[0].type, SqlType::VarChar);
+        QCOMPARE(viaName.sets[0].columns[0].length, 35);
+        QCOMPARE(viaName.sets[0].columns[1].type, SqlType::Float);
+        auto erp = open(QStringLiteral("erp"), QStringLiteral("NETSIS"));
+        QCOMPARE(run(QStringLiteral("SELECT COUNT(*) FROM VW_BAKIYE"), erp.get()).flat(),
+                 QStringLiteral("2"));
     }
 
     void synonyms() {
