@@ -161,6 +161,23 @@ private slots:
         QCOMPARE(second.process.exitCode(), 0);
     }
 
+    // A port already taken: the second server says so and exits with 1.
+    void portInUse() {
+        TestDir dir;
+        ServerProcess first;
+        QVERIFY2(first.start({QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--data"),
+                              dir.path(), QStringLiteral("--demo-size"), QStringLiteral("20")}),
+                 qPrintable(first.log));
+        QProcess second;
+        second.start(kProgram, {QStringLiteral("--port"), QString::number(first.port),
+                                QStringLiteral("--data"), dir.path()});
+        QVERIFY(second.waitForFinished(60000));
+        QCOMPARE(second.exitCode(), 1);
+        QVERIFY(QString::fromUtf8(second.readAllStandardError()).contains(QStringLiteral("cannot listen")));
+        QVERIFY(first.stop(SIGTERM));
+        QCOMPARE(first.process.exitCode(), 0);
+    }
+
     void badArguments_data() {
         QTest::addColumn<QStringList>("args");
         QTest::newRow("no port") << QStringList{QStringLiteral("--data"), QStringLiteral("/tmp/x")};
