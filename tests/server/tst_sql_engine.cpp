@@ -341,6 +341,10 @@ private slots:
             << "SELECT S.ID, ISNULL(B.BAKIYE, 0) FROM STOK S LEFT OUTER JOIN "
                "NETSIS..TBLSTOKBIL B (NOLOCK) ON B.STOK_KODU = S.CODE ORDER BY S.ID"
             << "1|7;2|0;3|12.5;4|0";
+        QTest::newRow("right join")
+            << "SELECT B.STOK_KODU, S.ID FROM STOK S RIGHT JOIN NETSIS..TBLSTOKBIL B ON "
+               "B.STOK_KODU = S.CODE AND S.GRUP = 'FLT' ORDER BY 1"
+            << "A-100|1;A-200|NULL;B-300|3";
         QTest::newRow("union all") << "SELECT CODE FROM STOK WHERE ID = 1 UNION ALL SELECT STOK_KODU FROM "
                                       "NETSIS.dbo.TBLSTOKBIL WHERE BAKIYE = 0 ORDER BY 1"
                                    << "A-100;A-200";
@@ -774,6 +778,37 @@ private slots:
         QVERIFY(session->inTransaction());
         session->commitTransaction();
         QCOMPARE(scalar(QStringLiteral("SELECT TEXT_ FROM LOG")), QStringLiteral("mine"));
+    }
+
+    void procedureCatchesAndGoesOn() {
+        // An error caught inside the procedure does not roll back the rest.
+        ProcedureDef def;
+        def.database = QStringLiteral("SIRKET");
+        def.name = QStringLiteral("ap_Catch");
+        def.params = {param(QStringLiteral("@MSG"), SqlType::NVarChar, 200, true, Value())};
+        def.sqlBody =
+            QStringLiteral("INSERT INTO LOG (TEXT_) VALUES ('before')\n"
+                           "BEGIN TRY\n"
+                           "  INSERT INTO STOK (ID, CODE) VALUES (1, 'dup')\n"
+                           "END TRY\n"
+                           "BEGIN CATCH\n"
+                           "  SET @MSG = CAST(ERROR_NUMBER() AS VARCHAR(10)) + ': ' + ERROR_MESSAGE()\n"
+                           "  PRINT 'caught'\n"
+                           "END CATCH\n"
+                           "INSERT INTO LOG (TEXT_) VALUES ('after')");
+        engine->registerProcedure(def);
+        std::vector<Param> params = {arg(Value(), {}, true)};
+        RecordingSink sink;
+        int status = -1;
+        QVERIFY2(session->callProcedure(QStringLiteral("ap_Catch"), params, sink, status),
+                 qPrintable(sink.errorText()));
+        QCOMPARE(status, 0);
+        QVERIFY(
+            std::get<QString>(params[0].value).startsWith(QStringLiteral("2627: Violation of PRIMARY KEY")));
+        QCOMPARE(sink.messages.size(), size_t(1));
+        QCOMPARE(sink.messages[0].text, QStringLiteral("caught"));
+        QCOMPARE(sink.messages[0].procedure, QStringLiteral("ap_Catch"));
+        QCOMPARE(scalar(QStringLiteral("SELECT COUNT(*) FROM LOG")), QStringLiteral("2"));
     }
 
     void nativeProcedure() {
