@@ -248,6 +248,8 @@ private slots:
         QTest::newRow("nvarchar max") << "nvarchar(max)" << kTurkish.repeated(500);
         QTest::newRow("varchar max") << "varchar(max)" << QStringLiteral("ağır işçi ").repeated(1000);
         QTest::newRow("nvarchar 4000") << "nvarchar(4000)" << QStringLiteral("ş").repeated(4000);
+        QTest::newRow("nvarchar 100, 60 letters") << "nvarchar(100)" << QStringLiteral("ğ").repeated(60);
+        QTest::newRow("varchar 50, full") << "varchar(50)" << QStringLiteral("Şİ").repeated(25);
     }
     void longTextThroughOdbc() {
         QFETCH(QString, type);
