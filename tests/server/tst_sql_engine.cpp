@@ -384,6 +384,11 @@ private slots:
             << "CREATE TABLE #T (K VARCHAR(10), V INT) INSERT INTO #T VALUES ('a', 1), ('b', 2) "
                "SELECT SUM(V) FROM #T DROP TABLE #T"
             << "3";
+        QTest::newRow("object_id of a temp table")
+            << "CREATE TABLE #Q (A INT) IF OBJECT_ID('tempdb..#Q') IS NOT NULL DROP TABLE #Q "
+               "SELECT CASE WHEN OBJECT_ID('tempdb..#Q') IS NULL AND OBJECT_ID('dbo.STOK') IS NOT NULL THEN "
+               "'gone' END"
+            << "gone";
         QTest::newRow("select into temp")
             << "SELECT CODE, FIYAT INTO #X FROM STOK WHERE FIYAT > 10 SELECT COUNT(*) FROM #X"
             << "3";
