@@ -260,6 +260,7 @@ enum class Flow { Normal, Return, Break, Continue };
 
 struct Session::Impl final : public FunctionHost {
     Engine::Impl* engine = nullptr;
+    std::shared_ptr<Engine::Impl> engineOwner;
     Session* self = nullptr;
     LoginInfo login;
     QDateTime connectTime;
@@ -2051,7 +2052,7 @@ int Session::Impl::runSystemProc(const QString& name, std::vector<Param>& params
 // ---------------------------------------------------------------------------
 
 Engine::Engine(EngineConfig config)
-    : d(std::make_unique<Impl>()) {
+    : d(std::make_shared<Impl>()) {
     d->config = std::move(config);
     if (d->config.defaultDatabase.isEmpty() && !d->config.databases.empty())
         d->config.defaultDatabase = d->config.databases.front().name;
@@ -2187,6 +2188,7 @@ std::vector<ConnectionRow> Engine::liveConnections() const {
 Session::Session(Engine& engine, const LoginInfo& login)
     : d(std::make_unique<Impl>()) {
     d->engine = engine.d.get();
+    d->engineOwner = engine.d;
     d->login = login;
     d->self = this;
 }

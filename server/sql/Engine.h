@@ -157,7 +157,8 @@ public:
 private:
     friend class Session;
     struct Impl;
-    std::unique_ptr<Impl> d;
+    // Shared with the sessions, so that a session outliving the engine is harmless.
+    std::shared_ptr<Impl> d;
 };
 
 class Session {

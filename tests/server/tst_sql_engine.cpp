@@ -1165,6 +1165,12 @@ private slots:
         QCOMPARE(scalar(QStringLiteral("SELECT COUNT(*) FROM LOG")), QString::number(2 * kThreads * kRows));
     }
 
+    void sessionOutlivesEngine() {
+        engine.reset();
+        QCOMPARE(scalar(QStringLiteral("SELECT COUNT(*) FROM STOK")), QStringLiteral("4"));
+        session.reset();
+    }
+
     void streaming() {
         // Rows reach the sink one by one while the statement runs.
         class CountingSink final : public ResultSink {
