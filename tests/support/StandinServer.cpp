@@ -59,7 +59,8 @@ StandinServer::StandinServer(const Options& options)
     : m_options(options)
     , m_dir(QDir::tempPath() + QStringLiteral("/standin-server-XXXXXX"))
     , m_log(std::make_shared<Log>()) {
-    m_log->verbose = options.verbose;
+    // STANDIN_VERBOSE=1 shows the server's log lines of every test.
+    m_log->verbose = options.verbose || qEnvironmentVariableIntValue("STANDIN_VERBOSE") != 0;
     setUp();
 }
 

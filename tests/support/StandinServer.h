@@ -30,7 +30,7 @@ public:
         // An extra login besides the demo login.
         QString extraLogin;
         QString extraPassword;
-        // Server log lines go to qDebug when true.
+        // Server log lines go to qDebug when true (or when STANDIN_VERBOSE=1).
         bool verbose = false;
     };
 
