@@ -114,6 +114,19 @@ static void BM_StreamWideTable(benchmark::State& state) {
 }
 BENCHMARK(BM_StreamWideTable)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
+// ORDER BY on text sorts with the Turkish collation (no index use).
+static void BM_OrderByText(benchmark::State& state) {
+    Fixture& f = fixture();
+    for (auto _ : state) {
+        NullSink sink;
+        f.session->executeBatch(QStringLiteral("SELECT C1, C0 FROM WIDE ORDER BY C1"), sink);
+        if (sink.rows != kRows)
+            state.SkipWithError("wrong row count");
+    }
+    state.SetItemsProcessed(state.iterations() * kRows);
+}
+BENCHMARK(BM_OrderByText)->Unit(benchmark::kMillisecond);
+
 static void BM_ParameterisedLookup(benchmark::State& state) {
     Fixture& f = fixture();
     std::int64_t id = 1;

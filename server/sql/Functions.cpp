@@ -799,10 +799,41 @@ void sysVarFn(sqlite3_context* ctx, int, sqlite3_value** argv) {
     resultValue(ctx, host(ctx)->systemVariable(argText(argv[0])));
 }
 
+// Rank of an ASCII byte in the Turkish case-insensitive order (as compareTurkishCi).
+inline int asciiRank(unsigned char c) {
+    if (c == 'I')
+        return 'i' * 4 - 1; // I is the capital of ı, which comes before i
+    if (c >= 'A' && c <= 'Z')
+        c = static_cast<unsigned char>(c + 32);
+    return c * 4;
+}
+
 int collate(void*, int na, const void* a, int nb, const void* b) {
-    const QString x = QString::fromUtf8(static_cast<const char*>(a), na);
-    const QString y = QString::fromUtf8(static_cast<const char*>(b), nb);
-    return compareTurkishCi(x, y);
+    const auto* x = static_cast<const unsigned char*>(a);
+    const auto* y = static_cast<const unsigned char*>(b);
+    bool ascii = true;
+    for (int i = 0; i < na && ascii; ++i)
+        ascii = x[i] < 0x80;
+    for (int i = 0; i < nb && ascii; ++i)
+        ascii = y[i] < 0x80;
+    if (ascii) {
+        // Most codes and names: no conversion to UTF-16.
+        while (na > 0 && x[na - 1] == ' ')
+            --na;
+        while (nb > 0 && y[nb - 1] == ' ')
+            --nb;
+        const int n = std::min(na, nb);
+        for (int i = 0; i < n; ++i) {
+            const int rx = asciiRank(x[i]);
+            const int ry = asciiRank(y[i]);
+            if (rx != ry)
+                return rx < ry ? -1 : 1;
+        }
+        return na < nb ? -1 : (na > nb ? 1 : 0);
+    }
+    const QString sx = QString::fromUtf8(static_cast<const char*>(a), na);
+    const QString sy = QString::fromUtf8(static_cast<const char*>(b), nb);
+    return compareTurkishCi(sx, sy);
 }
 
 } // namespace

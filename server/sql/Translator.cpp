@@ -1600,10 +1600,12 @@ private:
         return parseCore(top);
     }
 
+    // ORDER BY terms sort text in Turkish case-insensitive order, as the
+    // server's collation does; numbers are not affected by a collation.
     QString orderList() {
         QStringList items;
         do {
-            QString e = parseExpr().sql;
+            QString e = parseExpr().sql + QStringLiteral(" COLLATE TURKISH_CI_AS");
             if (acceptKw(u"DESC"))
                 e += QStringLiteral(" DESC");
             else

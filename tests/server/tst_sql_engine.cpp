@@ -350,6 +350,12 @@ private slots:
                                    << "A-100;A-200";
         QTest::newRow("top in union member") << "SELECT TOP 1 CODE FROM STOK ORDER BY CODE"
                                              << "A-100";
+        QTest::newRow("turkish order")
+            << "SELECT NAME FROM STOK ORDER BY NAME"
+            << QStringLiteral("ISTANBUL CONTA;IŞIK FİLTRE;İSTANBUL KAYIŞ;şanzıman yağı");
+        QTest::newRow("order by position and alias")
+            << "SELECT CODE AS K, FIYAT FROM STOK UNION ALL SELECT 'a', 0 ORDER BY 1 DESC, FIYAT"
+            << "C-400|100;B-300|5.25;A-200|20;A-100|10.5;a|0";
         QTest::newRow("distinct") << "SELECT DISTINCT GRUP FROM STOK ORDER BY GRUP DESC"
                                   << "YAG;KYS;FLT";
         QTest::newRow("alias = form") << "SELECT Kod = CODE, 'Fiyat' = FIYAT FROM STOK WHERE ID = 4"

@@ -287,7 +287,7 @@ private slots:
         QTest::addColumn<QString>("tsql");
         QTest::addColumn<QString>("sqlite");
         QTest::newRow("top") << "SELECT TOP 5 A FROM T ORDER BY A"
-                             << "SELECT \"A\" FROM main.\"T\" ORDER BY \"A\" LIMIT 5";
+                             << "SELECT \"A\" FROM main.\"T\" ORDER BY \"A\" COLLATE TURKISH_CI_AS LIMIT 5";
         QTest::newRow("names") << "SELECT [x y] FROM dbo.[T] WITH (NOLOCK)"
                                << "SELECT \"x y\" FROM main.\"T\"";
         QTest::newRow("erp") << "SELECT A FROM NETSIS..T"
