@@ -1724,9 +1724,10 @@ private:
         if (isKw(u"GROUP") && isKw(u"BY", 1)) {
             next();
             next();
+            // Groups as the case-insensitive collation sees texts ('abc' and 'ABC ' together).
             QStringList g;
             do
-                g << parseExpr().sql;
+                g << parseExpr().sql + QStringLiteral(" COLLATE TURKISH_CI_AS");
             while (acceptOp(u","));
             sql += QStringLiteral(" GROUP BY ") + g.join(QStringLiteral(", "));
         }

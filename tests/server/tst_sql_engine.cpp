@@ -331,6 +331,9 @@ private slots:
         QTest::newRow("group by")
             << "SELECT GRUP, COUNT(*), SUM(FIYAT), MAX(FIYAT) FROM STOK GROUP BY GRUP ORDER BY GRUP"
             << "FLT|2|15.75|10.5;KYS|1|20|20;YAG|1|100|100";
+        QTest::newRow("group by ignores case")
+            << "UPDATE STOK SET GRUP = 'flt ' WHERE ID = 3 SELECT COUNT(*) FROM STOK GROUP BY GRUP ORDER BY 1"
+            << "1;1;2";
         QTest::newRow("having") << "SELECT GRUP FROM STOK GROUP BY GRUP HAVING COUNT(*) > 1"
                                 << "FLT";
         QTest::newRow("join erp")
