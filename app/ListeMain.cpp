@@ -1,7 +1,9 @@
 #include "ListeMain.h"
 
 #include "BaseRehberForm.h"
+#include "Bildirim.h"
 #include "GirisEkrani.h"
+#include "HataYakalayanUygulama.h"
 #include "MusteriBilgileriForm.h"
 #include "SurecPencereleri.h"
 #include "UserPasswordChange.h"
@@ -32,7 +34,9 @@ QColor tColor(TColor c) {
 
 TfrmListeMain::TfrmListeMain(Clock& clock, QWidget* parent)
     : QMainWindow(parent)
-    , m_mantik(*this, clock) {
+    , m_mantik(*this, clock)
+    , m_clock(clock)
+    , m_hataYakalayici(clock) {
     setObjectName(QStringLiteral("frmListeMain"));
     setWindowTitle(QStringLiteral("Sipariş"));
     resize(1200, 760);
@@ -101,6 +105,39 @@ void TfrmListeMain::veriModuluOlustur() {
     // The lookup windows, unless a process-wide opener was installed.
     if (!m_mantik.rehber().acici())
         m_mantik.rehber().setAcici(m_rehberAcici.get());
+    // The application-wide error handler and the server messages.
+    installErrorCapture(m_hataYakalayici, {this, &m_mantik.props(), &m_mantik.user(),
+                                           [this] { return m_mantik.dm().BaglantiKontrol(); },
+                                           [this] {
+                                               if (m_bekleme)
+                                                   m_bekleme->gizle();
+                                           },
+                                           [this] {
+                                               m_mantik.oturum().girisYapildi = false;
+                                               pencereyiKapat();
+                                           }});
+    m_sunucuMesajlari = std::make_unique<TSunucuMesajlari>(
+        m_clock, [this] { return m_mantik.dm().dbSirket(); }, m_mantik.user(),
+        bildirimGosterici(m_mantik.props(), this));
+}
+
+void TfrmListeMain::hataBildir(const sql::Error& hata) {
+    m_hataYakalayici.HataYakala(QString::fromLatin1(metaObject()->className()), hataBilgisi(hata));
+}
+
+void TfrmListeMain::MesajlariGetir() {
+    if (m_sunucuMesajlari)
+        m_sunucuMesajlari->MesajlariGetir();
+}
+
+void TfrmListeMain::MesajZamanlayicilari() {
+    if (m_sunucuMesajlari)
+        m_sunucuMesajlari->baslat();
+}
+
+void TfrmListeMain::zamanlayicilariDurdur() {
+    if (m_sunucuMesajlari)
+        m_sunucuMesajlari->durdur();
 }
 
 void TfrmListeMain::aracCubuguKur() {
@@ -192,11 +229,14 @@ void TfrmListeMain::GorunumAyarla() {
             .arg(tColor(a).name(), tColor(b).name());
     };
     m_aracCubugu->setStyleSheet(
-        QStringLiteral("QToolBar#anaToolBar { background: %1; spacing: 2px; } "
-                       "QToolBar#anaToolBar QToolButton { color: %2; padding: 4px 8px; } "
+        // A gradient as the toolbar's own background paints black with
+        // Qt 6.4's style sheets: its colours become the face and the edge.
+        QStringLiteral("QToolBar#anaToolBar { background: %1; border-bottom: 3px solid %2; spacing: 2px; } "
+                       "QToolBar#anaToolBar QToolButton { color: %3; padding: 4px 8px; } "
                        "QToolBar#anaToolBar QToolButton:checked, QToolBar#anaToolBar QToolButton:hover "
-                       "{ background: %3; border-radius: 3px; }")
-            .arg(gradyan(p.FP_TopBarColorStart, p.FP_TopBarColorStop), tColor(p.FP_TopBarTextColor).name(),
+                       "{ background: %4; border-radius: 3px; }")
+            .arg(tColor(p.FP_TopBarColorStop).name(), tColor(p.FP_TopBarColorStart).name(),
+                 tColor(p.FP_TopBarTextColor).name(),
                  gradyan(p.FP_TopBarButtonColorStart, p.FP_TopBarButtonColorStop)));
     m_musteriIsim->setStyleSheet(QStringLiteral("QLabel { background: %1; color: %2; }")
                                      .arg(gradyan(p.FP_NameBarColorStar, p.FP_NameBarColorStop),

@@ -1,7 +1,9 @@
 #pragma once
 
+#include "HataYakala.h"
 #include "ListeMainMantigi.h"
 #include "Sayfalar.h"
+#include "SunucuMesajlari.h"
 
 #include <QHash>
 #include <QMainWindow>
@@ -68,6 +70,12 @@ public:
     void sepetSayfasiniAc() override;
     void musteriBilgisiGoster(const MusteriEkranBilgisi& bilgi) override;
     bool sepetSayfasiAcik() override { return acikSayfa() == Sayfa::Sepet; }
+    // Error capture and server messages (docs/errors-and-messages.md).
+    void hataBildir(const sql::Error& hata) override;
+    void MesajlariGetir() override;
+    void MesajZamanlayicilari() override;
+    void zamanlayicilariDurdur() override;
+    THataYakalayici& hataYakalayici() { return m_hataYakalayici; }
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -83,6 +91,9 @@ private:
     void saatiGuncelle();
 
     TListeMainMantigi m_mantik;
+    Clock& m_clock;
+    THataYakalayici m_hataYakalayici;
+    std::unique_ptr<TSunucuMesajlari> m_sunucuMesajlari;
     std::unique_ptr<RehberPenceresiAcici> m_rehberAcici;
     QPointer<TfrmPreloader> m_bekleme;
     QPointer<TFormArkaplan> m_arkaplan;

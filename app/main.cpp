@@ -8,6 +8,7 @@
 #include "BuiltInKeys.h"
 #include "DialogPresenter.h"
 #include "GirisMantigi.h"
+#include "HataYakalayanUygulama.h"
 #include "ListeMain.h"
 #include "Messages.h"
 #include "Platform.h"
@@ -128,7 +129,9 @@ int main(int argc, char** argv) {
     }
 
     // The toolkit first: the single-instance message is a dialog too.
-    QApplication app(argc, argv);
+    // Errors that escape an event handler reach HataYakala (installed by the
+    // main window).
+    HataYakalayanUygulama app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Siparis"));
     installDialogPresenter();
     anahtarlariYukle();

@@ -73,8 +73,12 @@ void installErrorCapture(THataYakalayici& yakalayici, HataYakalamaBaglami baglam
         if (sonuc == TfrmHata::Cikis && cikis)
             cikis();
     };
-    if (HataYakalayanUygulama* app = HataYakalayanUygulama::instance())
+    if (HataYakalayanUygulama* app = HataYakalayanUygulama::instance()) {
         app->setIsleyici([&yakalayici](const QString& sender, std::exception_ptr error) {
             yakalayici.HataYakala(sender, error);
         });
+        // The handler lives as long as the main window that owns it.
+        if (baglam.anaPencere)
+            QObject::connect(baglam.anaPencere, &QObject::destroyed, app, [app] { app->setIsleyici({}); });
+    }
 }

@@ -46,5 +46,6 @@ struct HataYakalamaBaglami {
 
 // Connects the handler to the windows: active window name, main window
 // caption, beep, TfrmHata shown modally (its "Çıkış" calls baglam.cikis),
-// and routes the errors caught by the application object to it.
+// and routes the errors caught by the application object to it (until the
+// main window is destroyed).
 void installErrorCapture(THataYakalayici& yakalayici, HataYakalamaBaglami baglam);

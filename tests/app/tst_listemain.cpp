@@ -7,6 +7,7 @@
 // With SIPARIS_EKRAN_GORUNTUSU=<file.png> the dealer's main window is also
 // saved as a picture (the README screenshot is taken this way under Xvfb).
 #include "BaseRehberForm.h"
+#include "Bildirim.h"
 #include "BuiltInKeys.h"
 #include "GirisEkrani.h"
 #include "ListeMain.h"
@@ -71,6 +72,10 @@ private:
             g->sifre()->setText(sifre);
             QTimer::singleShot(0, g,
                                [g, v = vazgec] { (v ? g->vazgecButton() : g->girisButton())->click(); });
+        } else if (auto* b = qobject_cast<TfrmBildirim*>(w)) {
+            // A server notice at login: closed like the user would, by a click.
+            m_son = w;
+            QTimer::singleShot(0, b, [b] { QTest::mouseClick(b, Qt::LeftButton); });
         } else if (auto* r = qobject_cast<TBaseRehberForm*>(w)) {
             m_son = w;
             gorulen << QStringLiteral("rehber");
