@@ -136,6 +136,12 @@ private slots:
         QVERIFY2(m_server->isValid(), qPrintable(m_server->errorString()));
         m_db = m_server->openDatabase(QStringLiteral("musteri"));
         QVERIFY2(m_db.isOpen(), qPrintable(m_db.lastError().text()));
+        // BAYI05: a row for every terminal and one for terminal 1, which wins.
+        QSqlQuery q = StandinServer::query(
+            m_db,
+            QStringLiteral("INSERT INTO TB_CARIYETKI (CARI_KOD, TERMINAL_NO, SIPARIS_GECME, MIKTAR_GOSTERME) "
+                           "VALUES ('BAYI05', 0, 1, 1), ('BAYI05', 1, 0, 0)"));
+        QVERIFY2(!q.lastError().isValid(), qPrintable(q.lastError().text()));
     }
 
     void cleanupTestCase() {
@@ -241,6 +247,9 @@ private slots:
         QTest::newRow("terminal's own row") << "BAYI01" << 2 << true << "11000110101";
         QTest::newRow("row for every terminal") << "BAYI02" << 1 << true << "11110110110";
         QTest::newRow("no order, no search") << "BAYI04" << 1 << true << "00101001011";
+        QTest::newRow("terminal row wins") << "BAYI05" << 1 << true << "01111111111";
+        QTest::newRow("other terminal: row 0") << "BAYI05" << 3 << true << "11111111110";
+        QTest::newRow("unknown customer") << "YOK.999" << 1 << false << "11111111111";
     }
 
     void yetkiYukle() {
@@ -248,8 +257,9 @@ private slots:
         QFETCH(int, terminal);
         QFETCH(bool, satir);
         QFETCH(QString, bayraklar);
-        auto k = giris(kod, terminal, 1);
-        QVERIFY(k->dm->dbSirket().isOpen()); // BAYI04 has no condition code: answered with 2
+        // The permissions of any customer, asked on a representative's connection.
+        auto k = giris(QStringLiteral("PLS01"), 1, 0);
+        QCOMPARE(k->sonuc, 0);
         TRehber rehber([&] { return k->dm->dbSirket(); }, nullptr);
         TMusteriSecim secim(*k->dm, k->user, *k->props, rehber);
         k->user.SiparisGecebilme = false;

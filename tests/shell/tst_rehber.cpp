@@ -3,6 +3,7 @@
 // through the real path (QODBC, FreeTDS, TCP).
 #include "BaseRehberForm.h"
 #include "Codepage.h"
+#include "CustomerObjects.h"
 #include "Rehber.h"
 #include "ScriptedPresenter.h"
 #include "StandinServer.h"
@@ -17,6 +18,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include <cmath>
 #include <memory>
 
 namespace {
@@ -318,6 +320,59 @@ private slots:
     }
 
     // --------------------------------------------------- on the server
+
+    // The server's folding: Turkish letters and their mapped forms alike.
+    void engChange_data() {
+        QTest::addColumn<QString>("metin");
+        QTest::addColumn<QString>("katlanmis");
+        QTest::addColumn<bool>("telde"); // the text can be bound (it has a Windows-1254 form)
+        QTest::newRow("dotless and dotted i") << QStringLiteral("ıiİI") << QStringLiteral("IIII") << true;
+        QTest::newRow("mapped forms") << QStringLiteral("ÞþÝýÐð") << QStringLiteral("SSIIGG") << false;
+        QTest::newRow("Turkish letters")
+            << QStringLiteral("ŞşĞğÇçÖöÜü") << QStringLiteral("SSGGCCOOUU") << true;
+        QTest::newRow("others upper case")
+            << QStringLiteral("abc-12%'") << QStringLiteral("ABC-12%'") << true;
+    }
+
+    void engChange() {
+        QFETCH(QString, metin);
+        QFETCH(QString, katlanmis);
+        QFETCH(bool, telde);
+        QCOMPARE(standin::demo::engChange(metin), katlanmis);
+        if (telde)
+            QCOMPARE(StandinServer::scalar(m_db, QStringLiteral("SELECT dbo.af_EngChange(?, '')"), {metin})
+                         .toString(),
+                     katlanmis);
+    }
+
+    // The overdue part never exceeds the balance and is 0 without a debt.
+    void overdueFunction_data() {
+        QTest::addColumn<double>("bakiye");
+        QTest::addColumn<double>("beklenen"); // -1: the items' own sum
+        QTest::newRow("no debt") << -5.0 << 0.0;
+        QTest::newRow("zero") << 0.0 << 0.0;
+        QTest::newRow("capped at the balance") << 1.0 << 1.0;
+        QTest::newRow("items' sum") << 1.0e9 << -1.0;
+    }
+
+    void overdueFunction() {
+        QFETCH(double, bakiye);
+        QFETCH(double, beklenen);
+        const QDate bugun = QDate::currentDate();
+        const double toplam =
+            StandinServer::scalar(
+                m_db,
+                QStringLiteral("SELECT SUM(TUTAR) FROM TB_CARIACIKKALEM WHERE CARI_KOD = 'BAYI01' "
+                               "AND VADE_TARIHI < ? AND VADE_TARIHI >= ?"),
+                {bugun.addDays(-30).toString(QStringLiteral("yyyy-MM-dd")),
+                 bugun.addDays(-720).toString(QStringLiteral("yyyy-MM-dd"))})
+                .toDouble();
+        QVERIFY(toplam > 1.0);
+        const QVariant v = StandinServer::scalar(
+            m_db, QStringLiteral("SELECT dbo.af_YaslandirmaToplami('BAYI01', ?, 30, 720)"), {bakiye});
+        QVERIFY(v.isValid());
+        QCOMPARE(v.toDouble(), beklenen < 0 ? std::round(toplam * 100) / 100 : beklenen);
+    }
 
     // Every kind whose source exists on the demo server runs with all
     // fields empty and with one field filled.
