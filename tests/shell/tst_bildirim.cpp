@@ -94,7 +94,7 @@ class TestBildirim : public QObject {
             m_admin,
             QStringLiteral("INSERT INTO TB_REKLAM (TIP, ACIKLAMA, RESIM, YERI, HEDEF, TEKRAR_DAKIKA, SIRA) "
                            "VALUES (?, ?, ?, ?, ?, ?, ?)"),
-            {tip, QStringLiteral("Test bildirimi %1").arg(hedef),
+            {tip, QStringLiteral("Test bildirimi ŞğıÖç %1").arg(hedef),
              resim.isNull() ? QVariant(QMetaType(QMetaType::QByteArray)) : QVariant(resim), yeri, hedef,
              tekrar, sira});
         if (!q.isActive())
@@ -162,7 +162,7 @@ private slots:
         QCOMPARE(shown[0].fTip, QStringLiteral("M"));
         QCOMPARE(shown[0].fYeri, QStringLiteral("A"));
         QCOMPARE(shown[0].fIslem, QStringLiteral("INSERT"));
-        QCOMPARE(shown[0].fMesaj, QStringLiteral("Test bildirimi BAYI05"));
+        QCOMPARE(shown[0].fMesaj, QStringLiteral("Test bildirimi ŞğıÖç BAYI05"));
         QCOMPARE(kayitSayisi(QStringLiteral("BAYI05")), 0);
         m.MesajlariGetir();
         QCOMPARE(shown.size(), 2);
