@@ -491,6 +491,10 @@ private slots:
                                         *k->props, k->user)
                      .isError());
         QCOMPARE(panel.model().rowCount(), 1);
+        QCOMPARE(
+            panel.model().deger(0, QStringLiteral("CARI_ISIM")).toString(),
+            kodlar(QStringLiteral("SELECT CARI_ISIM FROM TB_CARISABIT WHERE CARI_KOD = 'BAYI01'")).value(0));
+        QCOMPARE(panel.model().deger(0, QStringLiteral("Kosul_Kodu")).toString(), QStringLiteral("A2"));
         const QDate bugun = QDate::currentDate();
         QSqlQuery q = StandinServer::query(
             m_db,
