@@ -10,6 +10,8 @@
 
 #include <sqlite3.h>
 
+#include <chrono>
+#include <thread>
 #include <unordered_map>
 
 namespace standin {
@@ -398,7 +400,17 @@ struct Session::Impl final : public FunctionHost {
                 QStringLiteral("Cannot open database \"%1\" requested by the login. The login failed.")
                     .arg(database));
         }
-        sqlite3_busy_timeout(db, 10000);
+        // Wait up to 10 s for another session's lock, but stop waiting on a cancel.
+        sqlite3_busy_handler(
+            db,
+            [](void* p, int attempt) -> int {
+                auto* self = static_cast<Impl*>(p);
+                if (self->cancelFlag.load() || attempt >= 2000)
+                    return 0;
+                std::this_thread::sleep_for(std::chrono::milliseconds(attempt < 20 ? 1 : 5));
+                return 1;
+            },
+            this);
         sqlite3_extended_result_codes(db, 1);
         // "x" is always a name, never a string as SQLite would otherwise guess.
         sqlite3_db_config(db, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
@@ -472,7 +484,7 @@ struct Session::Impl final : public FunctionHost {
         if (rc != SQLITE_OK) {
             const QString text = QString::fromUtf8(err ? err : "");
             sqlite3_free(err);
-            if ((rc & 0xff) == SQLITE_INTERRUPT && cancelFlag.load()) {
+            if (((rc & 0xff) == SQLITE_INTERRUPT || (rc & 0xff) == SQLITE_BUSY) && cancelFlag.load()) {
                 cancelFlag = false;
                 throw Cancelled{};
             }
@@ -580,7 +592,7 @@ struct Session::Impl final : public FunctionHost {
     }
 
     [[noreturn]] void fail(int rc) {
-        if ((rc & 0xff) == SQLITE_INTERRUPT && cancelFlag.load()) {
+        if (((rc & 0xff) == SQLITE_INTERRUPT || (rc & 0xff) == SQLITE_BUSY) && cancelFlag.load()) {
             cancelFlag = false;
             throw Cancelled{};
         }

@@ -1056,6 +1056,30 @@ private slots:
         QCOMPARE(scalar(QStringLiteral("SELECT 1")), QStringLiteral("1"));
     }
 
+    void cancelWhileWaitingForALock() {
+        auto other = open(QStringLiteral("other"));
+        other->beginTransaction();
+        RecordingSink held = run(QStringLiteral("INSERT INTO LOG (TEXT_) VALUES ('held')"), other.get());
+        QVERIFY2(held.errors().empty(), qPrintable(held.errorText()));
+        std::atomic<int> outcome{0};
+        std::thread waiter([&] {
+            RecordingSink sink;
+            try {
+                session->executeBatch(QStringLiteral("INSERT INTO LOG (TEXT_) VALUES ('waits')"), sink);
+                outcome = 1;
+            } catch (const Cancelled&) {
+                outcome = 2;
+            }
+        });
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        session->cancel();
+        waiter.join();
+        QCOMPARE(outcome.load(), 2);
+        // The lock is still held: a time-out would have been error 1222, not a cancel.
+        other->rollbackTransaction();
+        QCOMPARE(scalar(QStringLiteral("SELECT COUNT(*) FROM LOG")), QStringLiteral("0"));
+    }
+
     void driverCatalogue() {
         // Qt's QODBC open asks for the datetime type: column 3 must be 23 (milliseconds kept).
         RecordingSink sink = run(QStringLiteral("sp_datatype_info_100 11"));
