@@ -74,6 +74,8 @@ TBaseRehberForm::TBaseRehberForm(const QSqlDatabase& db, TRehberListType tur, QW
     m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
     m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_grid->verticalHeader()->hide();
+    m_grid->verticalHeader()->setDefaultSectionSize(22);
+    m_grid->setWordWrap(false);
     for (int c = 0; c < t.alanlar.size(); ++c)
         m_grid->setColumnWidth(c, t.alanlar.at(c).genislik);
     m_grid->installEventFilter(this);

@@ -18,6 +18,8 @@ QTableView* tablo(QAbstractItemModel* model, const QList<KayitModeli::Kolon>& ko
     t->setSelectionMode(QAbstractItemView::SingleSelection);
     t->setEditTriggers(QAbstractItemView::NoEditTriggers);
     t->verticalHeader()->hide();
+    t->verticalHeader()->setDefaultSectionSize(22);
+    t->setWordWrap(false);
     for (int c = 0; c < kolonlar.size(); ++c)
         t->setColumnWidth(c, kolonlar.at(c).genislik);
     return t;
