@@ -924,6 +924,54 @@ struct Session::Impl final : public FunctionHost {
         }
     }
 
+    // The columns of a table ("main.\"T\"", "\"NETSIS\".\"T\"", "\"#T\"") but its
+    // INTEGER PRIMARY KEY, quoted and comma-separated; empty when it has none.
+    QString columnsWithoutIdentity(const QString& table) {
+        QString schema = QStringLiteral("main");
+        QString name = table;
+        if (table.startsWith(QStringLiteral("main."))) {
+            name = table.mid(5);
+        } else if (table.startsWith(u'"')) {
+            const qsizetype dot = table.indexOf(QStringLiteral("\"."));
+            if (dot > 0) {
+                schema = table.mid(1, dot - 1);
+                name = table.mid(dot + 2);
+            } else {
+                schema = QStringLiteral("temp");
+            }
+        }
+        if (name.startsWith(u'"') && name.endsWith(u'"'))
+            name = name.mid(1, name.size() - 2).replace(QStringLiteral("\"\""), QStringLiteral("\""));
+        sqlite3_stmt* st = nullptr;
+        if (sqlite3_prepare_v2(db, "SELECT name, pk, type FROM pragma_table_info(?1, ?2) ORDER BY cid", -1,
+                               &st, nullptr) != SQLITE_OK)
+            return QString();
+        const QByteArray n = name.toUtf8();
+        const QByteArray sc = schema.toUtf8();
+        sqlite3_bind_text(st, 1, n.constData(), int(n.size()), SQLITE_TRANSIENT);
+        sqlite3_bind_text(st, 2, sc.constData(), int(sc.size()), SQLITE_TRANSIENT);
+        QStringList columns;
+        int identities = 0;
+        int keys = 0;
+        while (sqlite3_step(st) == SQLITE_ROW) {
+            const QString column =
+                QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+            const int pk = sqlite3_column_int(st, 1);
+            const QString type = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 2)));
+            if (pk > 0)
+                ++keys;
+            if (pk == 1 && type.compare(u"INTEGER", Qt::CaseInsensitive) == 0) {
+                ++identities;
+                continue;
+            }
+            columns << u'"' + QString(column).replace(u'"', QStringLiteral("\"\"")) + u'"';
+        }
+        sqlite3_finalize(st);
+        if (identities != 1 || keys != 1)
+            return QString();
+        return columns.join(QStringLiteral(", "));
+    }
+
     // ---- variables
     Var& variable(Frame& f, const QString& name) {
         auto it = f.vars.find(name.toLower());
@@ -1301,6 +1349,24 @@ Flow Session::Impl::execStmtInner(const Stmt& s, Frame& f, ResultSink& sink) {
     checkCancel();
     switch (s.kind) {
     case StmtKind::Query:
+        if (!s.insertTable.isEmpty()) {
+            try {
+                runQuery(s, f, sink);
+            } catch (const SqlMessage& m) {
+                if (m.number != 213)
+                    throw;
+                // INSERT without a column list, values one short: leave out the identity column.
+                const QString columns = columnsWithoutIdentity(s.insertTable);
+                if (columns.isEmpty())
+                    throw;
+                Stmt again = s;
+                again.insertTable.clear();
+                again.sql = QStringLiteral("INSERT INTO ") + s.insertTable + QStringLiteral(" (") + columns +
+                            u')' + s.insertRest;
+                runQuery(again, f, sink);
+            }
+            return Flow::Normal;
+        }
         runQuery(s, f, sink);
         return Flow::Normal;
     case StmtKind::Declare:

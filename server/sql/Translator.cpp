@@ -742,9 +742,13 @@ private:
     void insertStatement(Stmt& st) {
         next();
         acceptKw(u"INTO");
-        QString sql = QStringLiteral("INSERT INTO ") + tableName(nameParts(), true);
+        const std::vector<QString> target = nameParts();
+        const QString table = tableName(target, true);
+        QString sql = QStringLiteral("INSERT INTO ") + table;
         skipTableHints();
+        bool hasColumns = false;
         if (isOp(u"(") && !isKw(u"SELECT", 1) && !isKw(u"WITH", 1)) {
+            hasColumns = true;
             next();
             QStringList cols;
             do
@@ -778,6 +782,12 @@ private:
         }
         st.sql = sql;
         st.countsRows = true;
+        if (!hasColumns && !sql.endsWith(QStringLiteral(" DEFAULT VALUES"))) {
+            // Without a column list SQL Server leaves out the identity column;
+            // the engine adds the list when the values are one short.
+            st.insertTable = table;
+            st.insertRest = sql.mid(QStringLiteral("INSERT INTO ").size() + table.size());
+        }
     }
 
     QStringList setAssignments() {

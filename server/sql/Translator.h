@@ -71,6 +71,9 @@ struct Stmt {
     bool isSelect = false;   // returns rows
     bool countsRows = false; // INSERT/UPDATE/DELETE/SELECT INTO: report changes
     bool isDdl = false;
+    // INSERT without a column list: the table ("main.\"T\"") and what follows it.
+    QString insertTable;
+    QString insertRest;
     unsigned sysViews = 0;
     // Tables as SQLite names them in errors ("NETSIS.X") and as written ("NETSIS.dbo.X").
     std::vector<std::pair<QString, QString>> objects;

@@ -405,6 +405,21 @@ private slots:
                                              "NETSIS.dbo.TBLSTOKBIL B ON B.STOK_KODU = S.CODE "
                                              "WHERE B.BAKIYE > 10 SELECT FIYAT FROM STOK WHERE ID = 3"
                                           << "12.5";
+        QTest::newRow("update from, target not aliased") << "UPDATE STOK SET FIYAT = B.BAKIYE FROM STOK JOIN "
+                                                            "NETSIS..TBLSTOKBIL B ON B.STOK_KODU = STOK.CODE "
+                                                            "SELECT SUM(FIYAT) FROM STOK"
+                                                         << "119.5";
+        QTest::newRow("delete without from") << "DELETE STOK WHERE ID > 2 SELECT COUNT(*) FROM STOK"
+                                             << "2";
+        QTest::newRow("insert without into, select") << "INSERT LOG SELECT CODE FROM STOK WHERE ID < 3 "
+                                                        "SELECT COUNT(*) FROM LOG"
+                                                     << "2";
+        QTest::newRow("insert values without identity")
+            << "INSERT INTO LOG VALUES ('a') INSERT INTO LOG VALUES ('b') "
+               "SELECT MAX(ID), COUNT(*) FROM LOG"
+            << "2|2";
+        QTest::newRow("insert values, all columns") << "INSERT INTO LOG VALUES (7, 'a') SELECT ID FROM LOG"
+                                                    << "7";
         QTest::newRow("delete from join")
             << "DELETE S FROM STOK S JOIN NETSIS..TBLSTOKBIL B ON B.STOK_KODU = S.CODE WHERE "
                "B.BAKIYE = 0 SELECT ID FROM STOK ORDER BY ID"
