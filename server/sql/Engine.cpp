@@ -1333,6 +1333,9 @@ Flow Session::Impl::execStmt(const Stmt& s, Frame& f, ResultSink& sink) {
     try {
         return execStmtInner(s, f, sink);
     } catch (SqlMessage& m) {
+        // The line of the innermost statement (within a procedure's body, or the batch).
+        if (m.line <= 1 && s.line > 1 && m.procedure.isEmpty())
+            m.line = s.line;
         // SQLite names the object as translated; show it as the client wrote it.
         if (m.number == 208 && !s.objects.empty()) {
             for (const auto& [translated, written] : s.objects)

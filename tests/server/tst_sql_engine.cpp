@@ -747,32 +747,40 @@ private slots:
         QTest::addColumn<QString>("body");
         QTest::addColumn<int>("number");
         QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("procedure");
+        QTest::addColumn<int>("line");
         QTest::newRow("raiserror") << "INSERT INTO LOG (TEXT_) VALUES ('one')\n"
                                       "UPDATE STOK SET FIYAT = 0\n"
                                       "RAISERROR('Stok yetersiz: %s', 16, 1, @K)\n"
                                       "INSERT INTO LOG (TEXT_) VALUES ('never')"
-                                   << 50000 << QStringLiteral("Stok yetersiz: A-100");
+                                   << 50000 << QStringLiteral("Stok yetersiz: A-100")
+                                   << QStringLiteral("ap_Fails") << 3;
         QTest::newRow("constraint") << "INSERT INTO LOG (TEXT_) VALUES ('one')\n"
                                        "UPDATE STOK SET FIYAT = 0\n"
                                        "INSERT INTO STOK (ID, CODE) VALUES (1, @K)"
                                     << 2627
                                     << "Violation of PRIMARY KEY constraint 'PK_STOK'. Cannot insert "
-                                       "duplicate key in object 'dbo.STOK'.";
-        QTest::newRow("nested procedure") << "INSERT INTO LOG (TEXT_) VALUES ('one')\n"
-                                             "UPDATE STOK SET FIYAT = 0\n"
-                                             "EXEC ap_Inner @K"
-                                          << 50000 << QStringLiteral("inner A-100");
+                                       "duplicate key in object 'dbo.STOK'."
+                                    << QStringLiteral("ap_Fails") << 3;
+        QTest::newRow("nested procedure")
+            << "INSERT INTO LOG (TEXT_) VALUES ('one')\n"
+               "UPDATE STOK SET FIYAT = 0\n"
+               "EXEC ap_Inner @K"
+            << 50000 << QStringLiteral("inner A-100") << QStringLiteral("ap_Inner") << 1;
         QTest::newRow("conversion")
             << "INSERT INTO LOG (TEXT_) VALUES ('one')\n"
                "UPDATE STOK SET FIYAT = 0\n"
                "DECLARE @n INT = @K"
-            << 245 << "Conversion failed when converting the varchar value 'A-100' to data type int.";
+            << 245 << "Conversion failed when converting the varchar value 'A-100' to data type int."
+            << QStringLiteral("ap_Fails") << 3;
     }
 
     void procedureRollsBackOnError() {
         QFETCH(QString, body);
         QFETCH(int, number);
         QFETCH(QString, text);
+        QFETCH(QString, procedure);
+        QFETCH(int, line);
         ProcedureDef inner;
         inner.database = QStringLiteral("SIRKET");
         inner.name = QStringLiteral("ap_Inner");
@@ -794,7 +802,8 @@ private slots:
         QCOMPARE(sink.errors().size(), size_t(1));
         QCOMPARE(sink.errors()[0].number, number);
         QCOMPARE(sink.errors()[0].text, text);
-        QVERIFY(!sink.errors()[0].procedure.isEmpty());
+        QCOMPARE(sink.errors()[0].procedure, procedure);
+        QCOMPARE(sink.errors()[0].line, line);
         QCOMPARE(scalar(QStringLiteral("SELECT COUNT(*) FROM LOG")), QStringLiteral("0"));
         QCOMPARE(scalar(QStringLiteral("SELECT SUM(FIYAT) FROM STOK")), QStringLiteral("135.75"));
 
