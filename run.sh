@@ -1,0 +1,99 @@
+#!/usr/bin/env bash
+# The client on the embedded demo server, in one command:
+#
+#   ./run.sh                 dealer installation (log in as BAYI01 / 1234)
+#   ./run.sh plasiyer        sales representative installation (PLS01 / 1234)
+#   ./run.sh destek          sales representative installation for the
+#                            sales-support user (DESTEK / 1234)
+#
+# Installs what is missing, builds the client and the stand-in server,
+# creates the demo company in ./run/data when it is missing, starts the
+# server on 127.0.0.1, writes Ayarlar.ini beside the client for the chosen
+# installation, starts the client and stops the server when the client ends.
+#
+# Environment: BUILD_DIR (default build), SIPARIS_PORT (default 14330, the
+# client's built-in port), DEMO_SIZE (products of a new demo company, 2000).
+set -euo pipefail
+cd "$(dirname "$0")"
+
+kurulum=${1:-bayi}
+case "$kurulum" in
+  bayi)     mod=1; kod=BAYI01; terminal=1 ;;
+  plasiyer) mod=0; kod=PLS01;  terminal=1 ;;
+  destek)   mod=0; kod=DESTEK; terminal=1 ;;
+  -h|--help)
+    sed -n '2,16p' "$0" | sed 's/^# \{0,1\}//'
+    exit 0 ;;
+  *)
+    echo "run.sh: unknown installation '$kurulum' (bayi, plasiyer or destek)" >&2
+    exit 2 ;;
+esac
+
+if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
+  echo "run.sh: there is no display to show the client on (DISPLAY is not set)." >&2
+  echo "        Run it from a desktop session, or under a virtual display:" >&2
+  echo "          xvfb-run -a ./run.sh $kurulum" >&2
+  exit 2
+fi
+
+BUILD_DIR=${BUILD_DIR:-build}
+PORT=${SIPARIS_PORT:-14330}
+DEMO_SIZE=${DEMO_SIZE:-2000}
+RUN_DIR=$PWD/run
+DATA_DIR=$RUN_DIR/data
+LOG=$RUN_DIR/standin-server.log
+
+./scripts/install-deps.sh
+echo "run.sh: building siparis and standin-server in $BUILD_DIR ..."
+cmake -S . -B "$BUILD_DIR" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build "$BUILD_DIR" --target siparis standin-server -j "$(nproc)" >/dev/null
+CLIENT=$BUILD_DIR/app/siparis
+SERVER=$BUILD_DIR/server/standin-server
+
+mkdir -p "$DATA_DIR"
+if command -v ss >/dev/null 2>&1 && ss -ltn "( sport = :$PORT )" | grep -q ":$PORT"; then
+  echo "run.sh: port $PORT on this machine is already taken; set SIPARIS_PORT to a free one." >&2
+  exit 1
+fi
+
+# The stand-in server in the background; stopped whatever way we leave.
+echo "run.sh: starting the stand-in server on 127.0.0.1:$PORT (data in $DATA_DIR) ..."
+: >"$LOG"
+"$SERVER" --port "$PORT" --data "$DATA_DIR" --demo-size "$DEMO_SIZE" 2>>"$LOG" &
+server_pid=$!
+stop_server() {
+  if kill -0 "$server_pid" 2>/dev/null; then
+    kill -TERM "$server_pid" 2>/dev/null || true
+    wait "$server_pid" 2>/dev/null || true
+  fi
+}
+trap stop_server EXIT
+trap 'exit 130' INT TERM
+
+for _ in $(seq 1 600); do
+  if grep -q "ready" "$LOG"; then break; fi
+  if ! kill -0 "$server_pid" 2>/dev/null; then
+    echo "run.sh: the stand-in server stopped:" >&2
+    cat "$LOG" >&2
+    exit 1
+  fi
+  sleep 0.2
+done
+if ! grep -q "ready" "$LOG"; then
+  echo "run.sh: the stand-in server did not get ready in 2 minutes; see $LOG" >&2
+  exit 1
+fi
+grep "ready" "$LOG"
+
+# Ayarlar.ini beside the client: host and port enciphered by the client
+# itself; the installation's login mode, terminal and user code. The demo
+# stays on this machine, so no public-IP service is asked at login.
+"$CLIENT" --ayar-yaz --host 127.0.0.1 --port "$PORT" --giris-modu "$mod" --terminal "$terminal" \
+  --kullanici "$kod" --public-ip-url "" >/dev/null
+echo "run.sh: $kurulum installation; log in as $kod with password 1234"
+
+set +e
+"$CLIENT"
+status=$?
+set -e
+exit $status
