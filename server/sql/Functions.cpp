@@ -808,6 +808,39 @@ inline int asciiRank(unsigned char c) {
     return c * 4;
 }
 
+// tsql_scalar(x): the value of a scalar subquery; more than one row is 512.
+struct ScalarState {
+    std::int64_t count;
+    sqlite3_value* first;
+};
+
+void scalarStep(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    auto* state = static_cast<ScalarState*>(sqlite3_aggregate_context(ctx, sizeof(ScalarState)));
+    if (!state)
+        return;
+    if (state->count++ == 0)
+        state->first = sqlite3_value_dup(argv[0]);
+}
+
+void scalarFinal(sqlite3_context* ctx) {
+    auto* state = static_cast<ScalarState*>(sqlite3_aggregate_context(ctx, 0));
+    if (!state || state->count == 0) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    if (state->count > 1)
+        resultError(ctx, makeError(512, 16,
+                                   QStringLiteral(
+                                       "Subquery returned more than 1 value. This is not permitted when the "
+                                       "subquery follows =, !=, <, <= , >, >= or when the subquery is used "
+                                       "as an expression.")));
+    else if (state->first)
+        sqlite3_result_value(ctx, state->first);
+    else
+        sqlite3_result_null(ctx);
+    sqlite3_value_free(state->first);
+}
+
 int collate(void*, int na, const void* a, int nb, const void* b) {
     const auto* x = static_cast<const unsigned char*>(a);
     const auto* y = static_cast<const unsigned char*>(b);
@@ -1018,6 +1051,8 @@ void registerBuiltins(sqlite3* db, FunctionHost* h) {
         sqlite3_create_function_v2(db, d.name, d.argc,
                                    SQLITE_UTF8 | (d.deterministic ? SQLITE_DETERMINISTIC : 0), h, d.fn,
                                    nullptr, nullptr, nullptr);
+    sqlite3_create_function_v2(db, "tsql_scalar", 1, SQLITE_UTF8, nullptr, nullptr, scalarStep, scalarFinal,
+                               nullptr);
     sqlite3_create_collation_v2(db, "TURKISH_CI_AS", SQLITE_UTF8, nullptr, collate, nullptr);
 }
 

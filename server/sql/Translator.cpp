@@ -270,6 +270,7 @@ struct Ex {
     QString sql;
     std::optional<TypeSpec> hint;
     bool isColumn = false;
+    QString name{}; // of a column reference
     bool numeric() const {
         if (!hint)
             return false;
@@ -324,6 +325,7 @@ QString joinFrom(const std::vector<FromItem>& items, size_t first = 0) {
 struct Core {
     QString sql;
     QString limit;
+    QString firstName; // how an enclosing query names the first column; empty: unknown
     std::vector<std::optional<TypeSpec>> hints;
     std::vector<std::optional<QString>> names;
     bool hasStar = false;
@@ -335,6 +337,7 @@ struct Core {
 
 struct Query {
     QString sql;
+    QString firstName;
     std::vector<std::optional<TypeSpec>> hints;
     std::vector<std::optional<QString>> names;
     bool hasStar = false;
@@ -1510,12 +1513,14 @@ private:
         return QStringLiteral("WITH ") + ctes.join(QStringLiteral(", ")) + u' ';
     }
 
-    Query parseQuery(bool top) {
+    // scalar: the query is a scalar subquery; its first column gets a name
+    // the enclosing query can use.
+    Query parseQuery(bool top, bool scalar = false) {
         DepthGuard guard(this);
         const QString with = parseWith();
         std::vector<Core> cores;
         QStringList ops;
-        cores.push_back(parseTerm(top));
+        cores.push_back(parseTerm(top, scalar));
         while (true) {
             if (acceptKw(u"UNION")) {
                 ops << (acceptKw(u"ALL") ? QStringLiteral(" UNION ALL ") : QStringLiteral(" UNION "));
@@ -1526,7 +1531,7 @@ private:
             } else {
                 break;
             }
-            cores.push_back(parseTerm(false));
+            cores.push_back(parseTerm(false, scalar));
         }
         QString order;
         if (isKw(u"ORDER") && isKw(u"BY", 1)) {
@@ -1561,6 +1566,7 @@ private:
         q.hints = c0.hints;
         q.names = c0.names;
         q.hasStar = c0.hasStar;
+        q.firstName = c0.firstName;
         q.assignVars = c0.assignVars;
         q.intoTable = c0.intoTable;
         q.intoTemp = c0.intoTemp;
@@ -1595,19 +1601,20 @@ private:
         return q;
     }
 
-    Core parseTerm(bool top) {
+    Core parseTerm(bool top, bool scalar = false) {
         if (isOp(u"(")) {
             next();
-            Query inner = parseQuery(false);
+            Query inner = parseQuery(false, scalar);
             expectOp(u")");
             Core c;
             c.sql = QStringLiteral("SELECT * FROM (") + inner.sql + u')';
             c.hints = inner.hints;
             c.names = inner.names;
             c.hasStar = inner.hasStar;
+            c.firstName = inner.firstName;
             return c;
         }
-        return parseCore(top);
+        return parseCore(top, scalar);
     }
 
     // ORDER BY terms sort text in Turkish case-insensitive order, as the
@@ -1631,7 +1638,7 @@ private:
                tok.type == T::NStr;
     }
 
-    Core parseCore(bool top) {
+    Core parseCore(bool top, bool scalar = false) {
         expectKw(u"SELECT");
         Core c;
         QString sql = QStringLiteral("SELECT ");
@@ -1705,6 +1712,12 @@ private:
                 }
             }
             c.hasValueItems = true;
+            if (scalar && items.isEmpty() && !aliased && !e.isColumn) {
+                alias = QStringLiteral("__value");
+                aliased = true;
+            }
+            if (items.isEmpty())
+                c.firstName = aliased ? alias : (e.isColumn ? e.name : QString());
             if (aliased) {
                 items << e.sql + QStringLiteral(" AS ") + quoteIdent(alias);
                 c.names.push_back(alias);
@@ -2095,10 +2108,15 @@ private:
             if (tok.text == u"(") {
                 next();
                 if (isKw(u"SELECT") || isKw(u"WITH")) {
-                    Query q = parseQuery(false);
+                    Query q = parseQuery(false, true);
                     expectOp(u")");
                     std::optional<TypeSpec> h = q.hints.size() == 1 && !q.hasStar ? q.hints[0] : std::nullopt;
-                    return Ex{u'(' + q.sql + u')', h};
+                    if (q.hasStar || q.names.size() != 1 || q.firstName.isEmpty())
+                        return Ex{u'(' + q.sql + u')', h};
+                    // More than one row is error 512, not the first row.
+                    return Ex{QStringLiteral("(SELECT tsql_scalar(") + quoteIdent(q.firstName) +
+                                  QStringLiteral(") FROM (") + q.sql + QStringLiteral("))"),
+                              h};
                 }
                 Ex e = parseExpr();
                 expectOp(u")");
@@ -2140,6 +2158,7 @@ private:
         else
             e.sql = quoteIdent(parts[parts.size() - 2]) + u'.' + quoteIdent(parts.back());
         e.isColumn = true;
+        e.name = parts.back();
         return e;
     }
 

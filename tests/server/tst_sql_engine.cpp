@@ -297,6 +297,17 @@ private slots:
                                      << "2";
         QTest::newRow("between") << "SELECT COUNT(*) FROM STOK WHERE FIYAT BETWEEN 5 AND 20"
                                  << "3";
+        QTest::newRow("scalar subquery, one row") << "SELECT (SELECT CODE FROM STOK WHERE ID = 2)"
+                                                  << "A-200";
+        QTest::newRow("scalar subquery, no row")
+            << "SELECT ISNULL((SELECT CODE FROM STOK WHERE ID = 99), 'none')"
+            << "none";
+        QTest::newRow("correlated scalar subquery") << "SELECT SUM((SELECT B.BAKIYE FROM NETSIS..TBLSTOKBIL "
+                                                       "B WHERE B.STOK_KODU = S.CODE)) FROM STOK S"
+                                                    << "19.5";
+        QTest::newRow("scalar subquery with TOP and alias")
+            << "SELECT (SELECT TOP 1 CODE AS K FROM STOK ORDER BY K DESC)"
+            << "C-400";
         QTest::newRow("scalar subquery") << "SELECT (SELECT MAX(FIYAT) FROM STOK) - 1"
                                          << "99";
         QTest::newRow("row_number")
@@ -560,6 +571,11 @@ private slots:
         QTest::newRow("cross apply")
             << "SELECT * FROM STOK CROSS APPLY (SELECT 1 AS X) T" << 102 << 15
             << "Incorrect syntax near 'CROSS APPLY'. This construct is not supported by the server.";
+        QTest::newRow("subquery with many rows")
+            << "SELECT ID FROM STOK WHERE FIYAT = (SELECT FIYAT FROM STOK WHERE GRUP = 'FLT')" << 512 << 16
+            << "Subquery returned more than 1 value. This is not permitted when the subquery follows =, !=, "
+               "<, <= , "
+               ">, >= or when the subquery is used as an expression.";
         QTest::newRow("system view write") << "DELETE FROM master.sys.sysprocesses" << 259 << 16
                                            << "Ad hoc updates to system catalogs are not allowed.";
     }
