@@ -1771,6 +1771,15 @@ int Session::Impl::runRegistered(ProcEntry& entry, std::vector<Param>& params,
     } catch (const Cancelled&) {
         unwind(false);
         throw;
+    } catch (const std::exception& e) {
+        // A native procedure's own failure: an error of the procedure, after the rollback.
+        unwind(false);
+        SqlMessage m = makeError(50000, 16, QString::fromUtf8(e.what()));
+        m.procedure = def.name;
+        throw m;
+    } catch (...) {
+        unwind(false);
+        throw;
     }
     unwind(true);
     for (size_t i = 0; i < params.size(); ++i) {

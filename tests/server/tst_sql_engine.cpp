@@ -896,6 +896,20 @@ private slots:
         RecordingSink fail;
         QVERIFY(!session->callProcedure(QStringLiteral("ap_Native"), bad, fail, status));
         QCOMPARE(fail.errors().at(0).text, QStringLiteral("no such group"));
+        // Any other exception of a native procedure is its error too, after the rollback.
+        ProcedureDef thrower;
+        thrower.database = QStringLiteral("SIRKET");
+        thrower.name = QStringLiteral("ap_Throws");
+        thrower.native = [](ProcedureContext& ctx) -> int {
+            ctx.exec(QStringLiteral("INSERT INTO LOG (TEXT_) VALUES ('gone')"));
+            throw std::runtime_error("broken");
+        };
+        engine->registerProcedure(thrower);
+        std::vector<Param> none;
+        RecordingSink thrown;
+        QVERIFY(!session->callProcedure(QStringLiteral("ap_Throws"), none, thrown, status));
+        QCOMPARE(thrown.errors().at(0).text, QStringLiteral("broken"));
+        QCOMPARE(thrown.errors().at(0).procedure, QStringLiteral("ap_Throws"));
         QCOMPARE(scalar(QStringLiteral("SELECT COUNT(*) FROM LOG")), QStringLiteral("1"));
     }
 
