@@ -277,6 +277,11 @@ void TfrmListeMain::oneGetir() {
         showNormal();
     raise();
     activateWindow();
+    // A modal window (the login window, a question) stays on top of it.
+    if (QWidget* modal = QApplication::activeModalWidget(); modal && modal != this) {
+        modal->raise();
+        modal->activateWindow();
+    }
 }
 
 // ---------------------------------------------------------- life cycle
