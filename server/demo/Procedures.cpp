@@ -1,6 +1,6 @@
 #include "CustomerObjects.h"
-#include "MessageObjects.h"
 #include "Demo.h"
+#include "MessageObjects.h"
 
 #include <QDateTime>
 
@@ -272,6 +272,12 @@ void registerProcedures(Engine& engine) {
 
     registerCustomerProcedures(engine);
     registerMessageProcedures(engine);
+
+    // The company database reaches the ERP's tables by synonyms, as on the
+    // distributor's server: the client reads them on the company connection.
+    for (const char* table : {"TBLSTOKBIL", "TBLSIPAMAS", "TBLSIPATRA"})
+        engine.registerSynonym(kCompanyDatabase, QLatin1String(table),
+                               kErpDatabase + QStringLiteral(".dbo.") + QLatin1String(table));
 }
 
 } // namespace standin::demo

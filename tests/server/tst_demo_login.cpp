@@ -493,12 +493,9 @@ private slots:
     }
 
     // The client reads TBLSIPATRA and TBLSTOKBIL on the company connection;
-    // on the real server the company database reaches the ERP's tables by
-    // synonyms. The stand-in engine resolves unqualified names in the
-    // session's own database only, so this does not work yet.
+    // the company database reaches the ERP's tables by synonyms.
     void erpTablesFromTheCompanyConnection() {
         const Collector sink = run(QStringLiteral("SELECT COUNT(*) FROM TBLSTOKBIL"));
-        QEXPECT_FAIL("", "the engine has no synonyms for the ERP tables yet", Abort);
         QCOMPARE(sink.errors(), QString());
         QCOMPARE(sink.sets.at(0).rows.size(), std::size_t(1));
     }
