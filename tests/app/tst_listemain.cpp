@@ -21,6 +21,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -232,6 +233,64 @@ private slots:
         QVERIFY(p.verify());
         QVERIFY(cikisYazildi(id));
         QVERIFY(!m.dm().dbSirket().isOpen());
+    }
+
+    void switchedOffWhileRunningEndsOnTheSearchOrBasketPage() {
+        ScriptedPresenter p;
+        Kurulum k(m_server->port(), 1, QStringLiteral("BAYI01"));
+        ManualClock clock;
+        ModalSurucu surucu;
+        surucu.kod = QStringLiteral("BAYI01");
+        surucu.sifre = QStringLiteral("1234");
+        TfrmListeMain w(clock);
+        w.veriModuluOlustur();
+        w.show();
+        QTRY_VERIFY_WITH_TIMEOUT(w.calisiyor(), 20000);
+        w.sayfaAc(Sayfa::Finans);
+        QVERIFY(w.isVisible());
+        const QString metin = QStringLiteral("Program şu an kapalıdır.");
+        QVERIFY(StandinServer::query(yonetim(),
+                                     QStringLiteral("UPDATE TB_AYARLAR SET PROGRAMMUSTERI_ISPASSIVE = 1, "
+                                                    "PROGRAMPASSIVE_MESSAGE = ?"),
+                                     {metin})
+                    .isActive());
+        w.findChild<QAction*>(QStringLiteral("sepetAction"))->trigger();
+        StandinServer::query(yonetim(), QStringLiteral("UPDATE TB_AYARLAR SET PROGRAMMUSTERI_ISPASSIVE = 0"));
+        QCOMPARE(p.lastMessage(), metin);
+        QVERIFY(!w.isVisible());
+        QVERIFY(p.verify()); // no exit question
+    }
+
+    void modalWindowsDimTheScreenWhenAsked() {
+        ScriptedPresenter p;
+        Kurulum k(m_server->port(), 1, QStringLiteral("BAYI01"));
+        ManualClock clock;
+        ModalSurucu surucu;
+        surucu.kod = QStringLiteral("BAYI01");
+        surucu.sifre = QStringLiteral("1234");
+        TfrmListeMain w(clock);
+        w.veriModuluOlustur();
+        TFormArkaplan arkaplan;
+        w.setArkaplan(&arkaplan);
+        w.show();
+        QTRY_VERIFY_WITH_TIMEOUT(w.calisiyor(), 20000);
+        QVERIFY(!arkaplan.isVisible());
+
+        for (const bool karart : {true, false}) {
+            w.mantik().props().EkrarKarartma = karart;
+            QDialog d(&w);
+            bool gorunurdu = false;
+            QTimer::singleShot(50, &d, [&] {
+                gorunurdu = arkaplan.isVisible();
+                d.accept();
+            });
+            d.exec();
+            QCOMPARE(gorunurdu, karart);
+            QVERIFY(!arkaplan.isVisible());
+        }
+        QCOMPARE(arkaplan.windowOpacity(), TFormArkaplan::kOpaklik / 255.0);
+        p.expectQuestion(true);
+        w.close();
     }
 
     void noOnClosingKeepsTheWindow() {

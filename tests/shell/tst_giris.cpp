@@ -23,6 +23,7 @@
 #include <QPushButton>
 #include <QSettings>
 #include <QTcpServer>
+#include <QTcpSocket>
 #include <QTest>
 
 #include <memory>
@@ -487,6 +488,69 @@ private slots:
                  QStringLiteral("kapalı"));
         QTest::mouseClick(kapali.findChild<QPushButton*>(QStringLiteral("tamamButton")), Qt::LeftButton);
         QVERIFY(!kapali.isVisible());
+    }
+
+    void webPictureOfTheLoginWindow_data() {
+        QTest::addColumn<bool>("girisResmi");
+        QTest::addColumn<QByteArray>("cevap");
+        QTest::addColumn<bool>("indirildi");
+        QTest::newRow("setting on, picture there")
+            << true
+            << QByteArray("HTTP/1.1 200 OK\r\nContent-Type: image/jpeg\r\nContent-Length: 6\r\n\r\nRESIM!")
+            << true;
+        QTest::newRow("setting on, not found")
+            << true << QByteArray("HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\n\r\n") << false;
+        QTest::newRow("setting off") << false << QByteArray() << false;
+    }
+
+    void webPictureOfTheLoginWindow() {
+        QFETCH(bool, girisResmi);
+        QFETCH(QByteArray, cevap);
+        QFETCH(bool, indirildi);
+        // A one-answer web server on loopback.
+        QTcpServer web;
+        QVERIFY(web.listen(QHostAddress::LocalHost, 0));
+        QByteArray istek;
+        connect(&web, &QTcpServer::newConnection, this, [&] {
+            QTcpSocket* s = web.nextPendingConnection();
+            connect(s, &QTcpSocket::readyRead, s, [&, s] {
+                istek += s->readAll();
+                if (istek.contains("\r\n\r\n")) {
+                    s->write(cevap);
+                    s->disconnectFromHost();
+                }
+            });
+        });
+        TestDir d;
+        setIniFolder(d.path());
+        TProperties props;
+        props.FGirisResmi = girisResmi;
+        // No scheme: plain HTTP is put in front.
+        props.FCompanyWeb = QStringLiteral("127.0.0.1:%1").arg(web.serverPort());
+        QCOMPARE(girisResmiAdresi(props),
+                 girisResmi ? QStringLiteral("http://127.0.0.1:%1/qyn/giris.jpg").arg(web.serverPort())
+                            : QString());
+        const QByteArray resim = girisResmiIndir(props, d.path(), 3000);
+        QCOMPARE(resim.isEmpty(), !indirildi);
+        QCOMPARE(QFile::exists(d.file(QStringLiteral("Media/Giris.jpg"))), indirildi);
+        if (indirildi) {
+            QCOMPARE(resim, QByteArray("RESIM!"));
+            QCOMPARE(d.read(QStringLiteral("Media/Giris.jpg")), QByteArray("RESIM!"));
+            QVERIFY(istek.startsWith("GET /qyn/giris.jpg "));
+            QVERIFY(istek.contains("User-Agent: InetURL:/1.0"));
+        }
+        // Whatever the web says, the window has a picture.
+        ScriptedPresenter p;
+        TProgramUser u;
+        TOturum o;
+        TDataListeModul dm(props, u);
+        TGirisMantigi m(dm, u, props, o, KurulumAyarlari::oku());
+        TfrmGirisEkrani w(m, props);
+        w.setProgramKlasoru(d.path());
+        w.show();
+        QVERIFY(!w.logo()->pixmap().isNull());
+        w.hide();
+        setIniFolder(QString());
     }
 
     void remoteHelpStartsOnlyAProgramBesideTheClient() {
