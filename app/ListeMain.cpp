@@ -16,11 +16,14 @@
 #include <QDialog>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QScrollBar>
 #include <QStackedWidget>
 #include <QStatusBar>
+#include <QTableView>
 #include <QTimer>
 #include <QToolBar>
 #include <QVBoxLayout>
+#include <QWheelEvent>
 
 QColor tColor(TColor c) {
     if ((c & 0xFF000000u) == 0xFF000000u) {
@@ -411,6 +414,18 @@ void TfrmListeMain::saatiGuncelle() {
 }
 
 bool TfrmListeMain::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::Wheel) {
+        // Over a data grid (table views only) the wheel scrolls the grid one
+        // step, whatever control has the focus.
+        auto* alan = qobject_cast<QWidget*>(watched);
+        auto* grid = alan ? qobject_cast<QTableView*>(alan->parentWidget()) : nullptr;
+        if (grid && grid->viewport() == alan) {
+            const int delta = static_cast<QWheelEvent*>(event)->angleDelta().y();
+            grid->verticalScrollBar()->triggerAction(delta > 0 ? QAbstractSlider::SliderSingleStepSub
+                                                               : QAbstractSlider::SliderSingleStepAdd);
+            return true;
+        }
+    }
     if (event->type() == QEvent::Show || event->type() == QEvent::Hide) {
         auto* w = qobject_cast<QWidget*>(watched);
         if (w && w->isWindow() && w != this && w != m_arkaplan && w->windowModality() != Qt::NonModal) {

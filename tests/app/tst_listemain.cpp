@@ -25,6 +25,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollBar>
+#include <QStandardItemModel>
 #include <QTableView>
 #include <QTcpServer>
 #include <QTest>
@@ -291,6 +293,35 @@ private slots:
         QCOMPARE(arkaplan.windowOpacity(), TFormArkaplan::kOpaklik / 255.0);
         p.expectQuestion(true);
         w.close();
+    }
+
+    void wheelOverAGridScrollsOneStep() {
+        Kurulum k(m_server->port(), 1, QStringLiteral("BAYI01"));
+        ManualClock clock;
+        TfrmListeMain w(clock);
+        QStandardItemModel model(200, 3);
+        QTableView grid;
+        grid.setModel(&model);
+        grid.resize(300, 200);
+        QLineEdit baska;
+        baska.show();
+        grid.show();
+        baska.setFocus();
+        QScrollBar* bar = grid.verticalScrollBar();
+        QCOMPARE(bar->value(), 0);
+        const auto tekerlek = [&](int delta) {
+            const QPointF yer(20, 20);
+            QWheelEvent e(yer, grid.viewport()->mapToGlobal(yer), QPoint(), QPoint(0, delta), Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
+            QApplication::sendEvent(grid.viewport(), &e);
+            return e.isAccepted();
+        };
+        tekerlek(-120 * 3); // three notches down: still one step
+        QCOMPARE(bar->value(), bar->singleStep());
+        tekerlek(0); // zero counts as down
+        QCOMPARE(bar->value(), 2 * bar->singleStep());
+        tekerlek(120);
+        QCOMPARE(bar->value(), bar->singleStep());
     }
 
     void noOnClosingKeepsTheWindow() {
