@@ -375,7 +375,7 @@ private slots:
                  QStringLiteral("Terminal : 7"));
         QCOMPARE(k.pencere->findChild<QLabel*>(QStringLiteral("versiyonLabel"))->text(),
                  QStringLiteral("Versiyon: ") + buildVersionText());
-        QVERIFY(k.pencere->sifre()->hasFocus() || !QApplication::focusWidget());
+        QCOMPARE(k.pencere->focusWidget(), static_cast<QWidget*>(k.pencere->sifre()));
         QCOMPARE(k.pencere->sifre()->echoMode(), QLineEdit::Password);
         QVERIFY(!k.pencere->logo()->pixmap().isNull());
         QCOMPARE(k.user.TerninalNo, 7);

@@ -274,7 +274,7 @@ private slots:
         TSifreDegistir s([this] { return m_db; }, u, true);
         TfrmUserPasswordChange w(s, QColor(200, 208, 215));
         w.show();
-        QVERIFY(w.eskiSifre()->hasFocus() || !QApplication::focusWidget());
+        QCOMPARE(w.focusWidget(), static_cast<QWidget*>(w.eskiSifre()));
         QCOMPARE(w.eskiSifre()->echoMode(), QLineEdit::Normal);
         QCOMPARE(w.yeniSifre()->echoMode(), QLineEdit::Password);
 
@@ -326,8 +326,9 @@ private slots:
         QTest::keyClick(w.eskiSifre(), Qt::Key_Return);
         QVERIFY(w.isVisible());
         QVERIFY(p.messages().isEmpty());
-        if (QApplication::focusWidget())
-            QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(w.yeniSifre()));
+        QCOMPARE(w.focusWidget(), static_cast<QWidget*>(w.yeniSifre()));
+        QTest::keyClick(w.yeniSifre(), Qt::Key_Enter);
+        QCOMPARE(w.focusWidget(), static_cast<QWidget*>(w.sifreTekrari()));
     }
 };
 
