@@ -295,6 +295,58 @@ private slots:
         w.close();
     }
 
+    void settingsRowShowsAndHidesTheShell_data() {
+        QTest::addColumn<bool>("acik");
+        QTest::newRow("switched on") << true;
+        QTest::newRow("switched off") << false;
+    }
+
+    void settingsRowShowsAndHidesTheShell() {
+        QFETCH(bool, acik);
+        const auto ayar = [this](const QString& sql, const QVariantList& v = {}) {
+            return StandinServer::query(yonetim(), sql, v).isActive();
+        };
+        const QStringList kolonlar = {
+            QStringLiteral("ISKATALOG"),         QStringLiteral("KATALOG_NAME"),
+            QStringLiteral("IADE_AKTIF"),        QStringLiteral("ISKAMPANYA"),
+            QStringLiteral("SANALPOS_ISACTIVE"), QStringLiteral("SANALPOS_EXTERNAL"),
+            QStringLiteral("PRG_BILGI"),         QStringLiteral("MUSTERIISIM")};
+        QVariantList eski;
+        for (const QString& kolon : kolonlar)
+            eski << StandinServer::scalar(yonetim(), QStringLiteral("SELECT ") + kolon +
+                                                         QStringLiteral(" FROM TB_AYARLAR"));
+        QVERIFY(ayar(
+            QStringLiteral("UPDATE TB_AYARLAR SET ISKATALOG = ?, KATALOG_NAME = ?, IADE_AKTIF = ?, "
+                           "ISKAMPANYA = ?, SANALPOS_ISACTIVE = ?, SANALPOS_EXTERNAL = 0, PRG_BILGI = ?, "
+                           "MUSTERIISIM = ?"),
+            {acik ? 1 : 0, QStringLiteral("Oto Katalog"), acik ? 1 : 0, acik ? 1 : 0, acik ? 1 : 0,
+             QStringLiteral("Destek hattı 0850"), acik ? QStringLiteral("E") : QStringLiteral("H")}));
+        ScriptedPresenter p;
+        Kurulum k(m_server->port(), 1, QStringLiteral("BAYI01"));
+        ManualClock clock;
+        ModalSurucu surucu;
+        surucu.kod = QStringLiteral("BAYI01");
+        surucu.sifre = QStringLiteral("1234");
+        TfrmListeMain w(clock);
+        w.veriModuluOlustur();
+        w.show();
+        QTRY_VERIFY_WITH_TIMEOUT(w.calisiyor(), 20000);
+        QAction* katalog = w.findChild<QAction*>(QStringLiteral("katalogAction"));
+        QCOMPARE(katalog->isVisible(), acik);
+        QCOMPARE(katalog->text(), QStringLiteral("Oto Katalog"));
+        QCOMPARE(w.findChild<QAction*>(QStringLiteral("iadeAction"))->isVisible(), acik);
+        QCOMPARE(w.findChild<QAction*>(QStringLiteral("kampanyaAction"))->isVisible(), acik);
+        QCOMPARE(w.findChild<QAction*>(QStringLiteral("sanalPosAction"))->isVisible(), acik);
+        QCOMPARE(w.findChild<QLabel*>(QStringLiteral("musteriIsimLabel"))->isVisibleTo(&w), acik);
+        QCOMPARE(w.findChild<QLabel*>(QStringLiteral("durumPanel6Label"))->text(),
+                 QStringLiteral("Destek hattı 0850"));
+        p.expectQuestion(true);
+        w.close();
+        for (int n = 0; n < kolonlar.size(); ++n)
+            QVERIFY(ayar(QStringLiteral("UPDATE TB_AYARLAR SET ") + kolonlar.at(n) + QStringLiteral(" = ?"),
+                         {eski.at(n)}));
+    }
+
     void wheelOverAGridScrollsOneStep() {
         Kurulum k(m_server->port(), 1, QStringLiteral("BAYI01"));
         ManualClock clock;
