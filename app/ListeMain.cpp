@@ -244,7 +244,7 @@ void TfrmListeMain::GorunumAyarla() {
     m_musteriIsim->setStyleSheet(QStringLiteral("QLabel { background: %1; color: %2; }")
                                      .arg(gradyan(p.FP_NameBarColorStar, p.FP_NameBarColorStop),
                                           tColor(p.FP_NameBarTextColor).name()));
-    // Saved control states (Part 7.1) and the translation file have no
+    // Saved control states and the translation file have no
     // counterpart yet: Qt's own texts are used as they are.
 }
 

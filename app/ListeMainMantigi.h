@@ -62,26 +62,26 @@ public:
     virtual void sepetSayfasiniAc() {}
 
     // ---- plug points of other subsystems, in start-up order
-    virtual void MesajlariGetir() {}          // 4: login-time server messages (Part 1.8)
-    virtual void FiltreListeleriniYukle() {}  // 11: supplier, brand, main category (Part 2.1)
-    virtual void TakipListesiZamanlayici() {} // 12: watch-list timer, 3,600,000 ms (Part 3.4)
-    virtual void GridDuzenleriniYukle() {}    // 13: saved layouts and column settings (Part 7.1)
-    virtual void FirmaSunumFarklari() {}      // 15: company-brand grid variations (Part 2.2)
+    virtual void MesajlariGetir() {}          // 4: login-time server messages
+    virtual void FiltreListeleriniYukle() {}  // 11: supplier, brand, main category
+    virtual void TakipListesiZamanlayici() {} // 12: watch-list timer, 3,600,000 ms
+    virtual void GridDuzenleriniYukle() {}    // 13: saved layouts and column settings
+    virtual void FirmaSunumFarklari() {}      // 15: company-brand grid variations
     virtual void VadeKontrolleri() {}         // 16: due dates, cheques, external POS (Parts 5.2, 5.3)
     virtual void WebOnbellekTemizle() {}      // 17: the web cache thread
-    virtual void OzelYaslandirma() {}         // 19: on-screen ageing, only with OzelYaslandirma (Part 5.2)
-    virtual void YeniSiparisSesi() {}         // 21: "ses_wav" for sales support (Part 4.2)
-    virtual void SiparisBakiyeleri() {}       // 23: only with SiparisBakiyeGorunsun (Part 4.2)
+    virtual void OzelYaslandirma() {}         // 19: on-screen ageing, only with OzelYaslandirma
+    virtual void YeniSiparisSesi() {}         // 21: "ses_wav" for sales support
+    virtual void SiparisBakiyeleri() {}       // 23: only with SiparisBakiyeGorunsun
     virtual void StokHareketMenusu() {}       // 24: stock-movement menu item enabled if visible
-    virtual void MesajZamanlayicilari() {}    // 26: the two server-message timers (Part 1.8)
+    virtual void MesajZamanlayicilari() {}    // 26: the two server-message timers
 
     // ---- plug points of the shutdown
-    // The current customer's basket is not empty (Part 3.1).
+    // The current customer's basket is not empty.
     virtual bool sepetDolu() { return false; }
     // The timers of the other subsystems (watch list, messages, order
     // approval, ticker, banners, footer, POS notification).
     virtual void zamanlayicilariDurdur() {}
-    // Control states and column widths into the per-user store (Part 7.1).
+    // Control states and column widths into the per-user store.
     virtual void kontrolDurumlariniKaydet() {}
 };
 

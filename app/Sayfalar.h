@@ -9,18 +9,18 @@
 // work area holds an empty page with the page's title.
 enum class Sayfa {
     Arama,          // "Arama": product search (Parts 2.1 - 2.4)
-    Sepet,          // "Sepet": basket (Part 3.1)
+    Sepet,          // "Sepet": basket
     Siparis,        // "Sipariş": orders and watch list (Parts 4.1, 4.2, 3.4)
-    Stok,           // "Stok": stock lists (Part 2.5)
-    KampanyaDuyuru, // "Kampanya ve Duyurular" (Part 6.2)
-    DisKatalog,     // external catalogue, caption from KATALOG_NAME (Part 6.2)
+    Stok,           // "Stok": stock lists
+    KampanyaDuyuru, // "Kampanya ve Duyurular"
+    DisKatalog,     // external catalogue, caption from KATALOG_NAME
     Finans,         // "Finans" (Parts 5.1, 5.2)
-    SanalPos,       // "Sanal Pos" (Part 5.3)
-    Kataloglar,     // "Kataloglar" (Part 6.2)
-    IstekOneri,     // "İstek Öneri" (Part 6.2)
-    Plasiyer,       // "Plasiyer": sales representative pages (Part 5.5)
+    SanalPos,       // "Sanal Pos"
+    Kataloglar,     // "Kataloglar"
+    IstekOneri,     // "İstek Öneri"
+    Plasiyer,       // "Plasiyer": sales representative pages
     SatisDestek,    // "Satış Destek" (Parts 4.2 - 4.4, 5.5)
-    Iade,           // "İade": returns (Part 4.7)
+    Iade,           // "İade": returns
 };
 inline constexpr int kSayfaSayisi = 13;
 
