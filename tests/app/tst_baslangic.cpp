@@ -9,6 +9,7 @@
 #include "ScriptedPresenter.h"
 #include "StandinServer.h"
 #include "TestDir.h"
+#include "TestNetwork.h"
 #include "Utilities.h"
 
 #include <QSignalSpy>
@@ -21,15 +22,6 @@
 namespace {
 
 const QString kSifre = QStringLiteral("1234");
-
-quint16 kapaliPort() {
-    QTcpServer s;
-    if (!s.listen(QHostAddress::LocalHost, 0))
-        return 1;
-    const quint16 port = s.serverPort();
-    s.close();
-    return port;
-}
 
 class SahteRehber final : public RehberAcici {
 public:
@@ -156,7 +148,7 @@ class TestBaslangic : public QObject {
     Q_OBJECT
 
     std::unique_ptr<StandinServer> m_server;
-    AppKeys m_eskiAnahtarlar;
+    std::unique_ptr<FailingPublicIpLookup> m_failingIp;
     SahteRehber m_rehber;
 
     QSqlDatabase yonetim() {
@@ -178,10 +170,7 @@ class TestBaslangic : public QObject {
 
 private slots:
     void initTestCase() {
-        m_eskiAnahtarlar = appKeys();
-        AppKeys k = appKeys();
-        k.publicIpUrl = QStringLiteral("http://127.0.0.1:%1/").arg(kapaliPort());
-        setAppKeys(k);
+        m_failingIp = std::make_unique<FailingPublicIpLookup>();
         m_server = std::make_unique<StandinServer>();
         QVERIFY2(m_server->isValid(), qPrintable(m_server->errorString()));
         setVarsayilanRehberAcici(&m_rehber);
@@ -192,7 +181,7 @@ private slots:
         QSqlDatabase::database(QStringLiteral("yonetim"), false).close();
         QSqlDatabase::removeDatabase(QStringLiteral("yonetim"));
         m_server.reset();
-        setAppKeys(m_eskiAnahtarlar);
+        m_failingIp.reset();
     }
 
     void init() {
@@ -510,7 +499,7 @@ private slots:
         ManualClock clock;
         TAppUserKontrol istemci(
             clock, [] { return QStringLiteral("127.0.0.1"); }, [] { return QStringLiteral("X.t1.v1"); },
-            kapaliPort());
+            closedLoopbackPort());
         istemci.AppUserKontrol();
         QTest::qWait(50);
         QVERIFY(!istemci.bagli());

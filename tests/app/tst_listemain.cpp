@@ -16,6 +16,7 @@
 #include "StandinServer.h"
 #include "SurecPencereleri.h"
 #include "TestDir.h"
+#include "TestNetwork.h"
 #include "UserPasswordChange.h"
 #include "Utilities.h"
 
@@ -28,7 +29,6 @@
 #include <QScrollBar>
 #include <QStandardItemModel>
 #include <QTableView>
-#include <QTcpServer>
 #include <QTest>
 #include <QTimer>
 
@@ -36,15 +36,6 @@
 #include <memory>
 
 namespace {
-
-quint16 kapaliPort() {
-    QTcpServer s;
-    if (!s.listen(QHostAddress::LocalHost, 0))
-        return 1;
-    const quint16 port = s.serverPort();
-    s.close();
-    return port;
-}
 
 // Answers the modal windows as they come up, as a user would.
 class ModalSurucu : public QObject {
@@ -128,7 +119,7 @@ class TestListeMain : public QObject {
     Q_OBJECT
 
     std::unique_ptr<StandinServer> m_server;
-    AppKeys m_eskiAnahtarlar;
+    std::unique_ptr<FailingPublicIpLookup> m_failingIp;
 
     QSqlDatabase yonetim() {
         QSqlDatabase db = QSqlDatabase::database(QStringLiteral("yonetim"), false);
@@ -145,10 +136,7 @@ class TestListeMain : public QObject {
 
 private slots:
     void initTestCase() {
-        m_eskiAnahtarlar = appKeys();
-        AppKeys k = appKeys();
-        k.publicIpUrl = QStringLiteral("http://127.0.0.1:%1/").arg(kapaliPort());
-        setAppKeys(k);
+        m_failingIp = std::make_unique<FailingPublicIpLookup>();
         m_server = std::make_unique<StandinServer>();
         QVERIFY2(m_server->isValid(), qPrintable(m_server->errorString()));
     }
@@ -157,7 +145,7 @@ private slots:
         QSqlDatabase::database(QStringLiteral("yonetim"), false).close();
         QSqlDatabase::removeDatabase(QStringLiteral("yonetim"));
         m_server.reset();
-        setAppKeys(m_eskiAnahtarlar);
+        m_failingIp.reset();
     }
 
     void demoUsersReachTheMainWindow_data() {

@@ -1,5 +1,6 @@
 #include "Demo.h"
 #include "Engine.h"
+#include "RecordingSink.h"
 #include "TestDir.h"
 #include "Utilities.h"
 
@@ -13,45 +14,6 @@ using namespace standin;
 using namespace standin::demo;
 
 namespace {
-
-// Collects what a request sends back: result sets and messages.
-class Collector : public ResultSink {
-public:
-    struct ResultSet {
-        std::vector<ColumnInfo> columns;
-        std::vector<std::vector<Value>> rows;
-    };
-    std::vector<ResultSet> sets;
-    std::vector<SqlMessage> messages;
-
-    void columns(const std::vector<ColumnInfo>& columns) override { sets.push_back({columns, {}}); }
-    void row(const std::vector<Value>& values) override { sets.back().rows.push_back(values); }
-    void statementDone(std::int64_t) override {}
-    void message(const SqlMessage& message) override { messages.push_back(message); }
-    void databaseChanged(const QString&, const QString&) override {}
-
-    QString errors() const {
-        QStringList texts;
-        for (const SqlMessage& m : messages)
-            if (m.isError())
-                texts << m.text;
-        return texts.join(QLatin1Char('\n'));
-    }
-    // Value of a column of the first row of the first result set.
-    Value value(const QString& column) const {
-        const ResultSet& set = sets.at(0);
-        for (std::size_t i = 0; i < set.columns.size(); ++i)
-            if (set.columns[i].name.compare(column, Qt::CaseInsensitive) == 0)
-                return set.rows.at(0).at(i);
-        qFatal("no column %s", qPrintable(column));
-    }
-    const ColumnInfo& column(const QString& name) const {
-        for (const ColumnInfo& c : sets.at(0).columns)
-            if (c.name.compare(name, Qt::CaseInsensitive) == 0)
-                return c;
-        qFatal("no column %s", qPrintable(name));
-    }
-};
 
 std::int64_t asInt(const Value& v) {
     if (const auto* i = std::get_if<std::int64_t>(&v))
@@ -116,13 +78,13 @@ class TestDemoLogin : public QObject {
     std::unique_ptr<Session> m_session;
     QString m_companyPath;
 
-    Collector login(const QString& code, const QString& password, int terminal, bool representative) {
-        Collector sink;
+    RecordingSink login(const QString& code, const QString& password, int terminal, bool representative) {
+        RecordingSink sink;
         std::vector<Param> params = loginParams(code, password, terminal, representative);
         int status = -1;
         const bool ok = m_session->callProcedure(QStringLiteral("ap_LoginKontrolNew"), params, sink, status);
         if (!ok)
-            qWarning("%s", qPrintable(sink.errors()));
+            qWarning("%s", qPrintable(sink.errorText()));
         return sink;
     }
 
@@ -215,8 +177,8 @@ private slots:
         QFETCH(QString, password);
         QFETCH(int, terminal);
         QFETCH(int, sonuc);
-        const Collector sink = login(code, password, terminal, representative);
-        QCOMPARE(sink.errors(), QString());
+        const RecordingSink sink = login(code, password, terminal, representative);
+        QCOMPARE(sink.errorText(), QString());
         if (sonuc < 0) {
             QCOMPARE(sink.sets.size(), std::size_t(0));
             return;
@@ -257,15 +219,15 @@ private slots:
         QFETCH(QString, column);
         QFETCH(int, type);
         for (const bool representative : {false, true}) {
-            const Collector sink = representative
-                                       ? login(QStringLiteral("PLS01"), QStringLiteral("1234"), 1, true)
-                                       : login(QStringLiteral("BAYI01"), QStringLiteral("1234"), 1, false);
+            const RecordingSink sink =
+                representative ? login(QStringLiteral("PLS01"), QStringLiteral("1234"), 1, true)
+                               : login(QStringLiteral("BAYI01"), QStringLiteral("1234"), 1, false);
             QCOMPARE(static_cast<int>(sink.column(column).type), type);
         }
     }
 
     void customerAnswer() {
-        Collector sink = login(QStringLiteral("BAYI02"), QStringLiteral("1234"), 1, false);
+        RecordingSink sink = login(QStringLiteral("BAYI02"), QStringLiteral("1234"), 1, false);
         QCOMPARE(asText(sink.value(QStringLiteral("CARIDURUM"))), QStringLiteral("B"));
         QCOMPARE(asText(sink.value(QStringLiteral("PLSKODU"))), QStringLiteral("P01"));
         QCOMPARE(asInt(sink.value(QStringLiteral("KULLANICITIPI"))), std::int64_t(0));
@@ -295,7 +257,7 @@ private slots:
         QFETCH(bool, orderAlerts);
         QFETCH(QString, erpUser);
         QFETCH(QString, erpPassword);
-        Collector sink = login(code, QStringLiteral("1234"), 1, true);
+        RecordingSink sink = login(code, QStringLiteral("1234"), 1, true);
         QCOMPARE(asInt(sink.value(QStringLiteral("SONUC"))), std::int64_t(0));
         QCOMPARE(asInt(sink.value(QStringLiteral("KULLANICITIPI"))), std::int64_t(kind));
         QCOMPARE(asText(sink.value(QStringLiteral("PLSKODU"))), plsKodu);
@@ -309,7 +271,7 @@ private slots:
     void refusedLoginAnswersNothingElse() {
         for (const auto& [code, rep] :
              {std::pair{QStringLiteral("PLS01"), true}, std::pair{QStringLiteral("BAYI02"), false}}) {
-            Collector sink = login(code, QStringLiteral("wrong"), 1, rep);
+            RecordingSink sink = login(code, QStringLiteral("wrong"), 1, rep);
             QCOMPARE(asInt(sink.value(QStringLiteral("SONUC"))), std::int64_t(7));
             for (const char* column :
                  {"CARIDURUM", "PLSKODU", "NETSISADI", "NETSISFIFRE", "PLSKISIT", "KULLANICITIPI"})
@@ -320,7 +282,7 @@ private slots:
     // The login is recorded with the machine and connection; ap_Logout
     // closes the record once.
     void logoutClosesTheRecord() {
-        Collector sink = login(QStringLiteral("BAYI01"), QStringLiteral("1234"), 1, false);
+        RecordingSink sink = login(QStringLiteral("BAYI01"), QStringLiteral("1234"), 1, false);
         const std::int64_t id = asInt(sink.value(QStringLiteral("BAGLANTIID")));
         QCOMPARE(recordField(id, "KULLANICI_KODU"), QStringLiteral("BAYI01"));
         QCOMPARE(recordField(id, "TERMINAL_NO"), QStringLiteral("1"));
@@ -331,11 +293,11 @@ private slots:
         QCOMPARE(recordField(id, "CIKIS_TARIHI"), QStringLiteral("<null>"));
         QVERIFY(recordField(id, "GIRIS_TARIHI").startsWith(QString::number(QDate::currentDate().year())));
 
-        Collector logoutSink;
+        RecordingSink logoutSink;
         std::vector<Param> params{integer(id)};
         int status = -1;
         QVERIFY2(m_session->callProcedure(QStringLiteral("ap_Logout"), params, logoutSink, status),
-                 qPrintable(logoutSink.errors()));
+                 qPrintable(logoutSink.errorText()));
         QCOMPARE(logoutSink.sets.size(), std::size_t(0));
         const QString closed = recordField(id, "CIKIS_TARIHI");
         QVERIFY(QDateTime::fromString(closed, QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")).isValid());
@@ -344,22 +306,22 @@ private slots:
         QVERIFY(m_session->callProcedure(QStringLiteral("ap_Logout"), params, logoutSink, status));
         QCOMPARE(recordField(id, "CIKIS_TARIHI"), closed);
         // Another login stays open.
-        Collector other = login(QStringLiteral("PLS01"), QStringLiteral("1234"), 1, true);
+        RecordingSink other = login(QStringLiteral("PLS01"), QStringLiteral("1234"), 1, true);
         QCOMPARE(recordField(asInt(other.value(QStringLiteral("BAGLANTIID"))), "CIKIS_TARIHI"),
                  QStringLiteral("<null>"));
     }
 
     void refusedAttemptsAreRecorded() {
-        const Collector wrong = login(QStringLiteral("BAYI01"), QStringLiteral("0000"), 1, false);
+        const RecordingSink wrong = login(QStringLiteral("BAYI01"), QStringLiteral("0000"), 1, false);
         QCOMPARE(recordField(asInt(wrong.value(QStringLiteral("BAGLANTIID"))), "SONUC"), QStringLiteral("7"));
     }
 
-    Collector run(const QString& sql, const QString& decl = {}, const std::vector<Param>& given = {}) {
-        Collector sink;
+    RecordingSink run(const QString& sql, const QString& decl = {}, const std::vector<Param>& given = {}) {
+        RecordingSink sink;
         std::vector<Param> params = given;
         const bool ok = m_session->executeSql(sql, decl, params, sink);
         if (!ok)
-            qWarning("%s: %s", qPrintable(sql), qPrintable(sink.errors()));
+            qWarning("%s: %s", qPrintable(sql), qPrintable(sink.errorText()));
         return sink;
     }
 
@@ -437,9 +399,9 @@ private slots:
         QFETCH(QString, argument);
         QFETCH(int, rows);
         const bool withArgument = sql.contains(QLatin1String("@P1"));
-        const Collector sink =
+        const RecordingSink sink =
             withArgument ? run(sql, QStringLiteral("@P1 varchar(100)"), {text(argument)}) : run(sql);
-        QCOMPARE(sink.errors(), QString());
+        QCOMPARE(sink.errorText(), QString());
         QCOMPARE(sink.sets.size(), std::size_t(1));
         if (rows < 0)
             QVERIFY(sink.sets[0].rows.size() > 1);
@@ -467,12 +429,12 @@ private slots:
         info.database = kErpDatabase;
         info.spid = 52;
         const std::unique_ptr<Session> erp = m_engine->openSession(info);
-        const Collector products =
+        const RecordingSink products =
             run(QStringLiteral("SELECT L.STOK_KODU, D.YOLDAKI_MIKTAR FROM VW_LISTE L JOIN TB_STOKDEPO D ON "
                                "D.STOK_KODU = L.STOK_KODU AND D.DEPO_KODU = 1 WHERE L.STOK_DURUM = '3YOL'"));
         QVERIFY(products.sets.at(0).rows.size() > 3);
         for (const auto& row : products.sets[0].rows) {
-            Collector hint;
+            RecordingSink hint;
             std::vector<Param> params{text(asText(row[0]))};
             QVERIFY(erp->executeSql(openPurchaseSql(), QStringLiteral("@P1 varchar(35)"), params, hint));
             QCOMPARE(hint.sets.at(0).rows.size(), std::size_t(1));
@@ -484,9 +446,9 @@ private slots:
             QCOMPARE(open, transit);
         }
         // A product without an open purchase gives no row.
-        const Collector available =
+        const RecordingSink available =
             run(QStringLiteral("SELECT TOP 1 STOK_KODU FROM VW_LISTE WHERE STOK_DURUM = '1VAR'"));
-        Collector none;
+        RecordingSink none;
         std::vector<Param> params{text(asText(available.sets.at(0).rows.at(0).at(0)))};
         QVERIFY(erp->executeSql(openPurchaseSql(), QStringLiteral("@P1 varchar(35)"), params, none));
         QCOMPARE(none.sets.at(0).rows.size(), std::size_t(0));
@@ -495,18 +457,18 @@ private slots:
     // The client reads TBLSIPATRA and TBLSTOKBIL on the company connection;
     // the company database reaches the ERP's tables by synonyms.
     void erpTablesFromTheCompanyConnection() {
-        const Collector sink = run(QStringLiteral("SELECT COUNT(*) FROM TBLSTOKBIL"));
-        QCOMPARE(sink.errors(), QString());
+        const RecordingSink sink = run(QStringLiteral("SELECT COUNT(*) FROM TBLSTOKBIL"));
+        QCOMPARE(sink.errorText(), QString());
         QCOMPARE(sink.sets.at(0).rows.size(), std::size_t(1));
     }
 
     // What the password window writes is what the login checks.
     void changedPasswordLogsIn() {
-        const Collector update =
+        const RecordingSink update =
             run(QStringLiteral("update tb_plasiyer set sifre=@P1 where plasiyer_giris_kodu=@P2"),
                 QStringLiteral("@P1 varchar(100),@P2 varchar(100)"),
                 {text(passwordDigest(QStringLiteral("Yeni Şifre"))), text(QStringLiteral("PLS02"))});
-        QCOMPARE(update.errors(), QString());
+        QCOMPARE(update.errorText(), QString());
         QCOMPARE(asInt(login(QStringLiteral("PLS02"), QStringLiteral("Yeni Şifre"), 1, true)
                            .value(QStringLiteral("SONUC"))),
                  std::int64_t(0));
@@ -527,14 +489,14 @@ private slots:
 
     // The client's own form: a parameterised EXEC statement.
     void execStatementAsTheClientSendsIt() {
-        Collector sink;
+        RecordingSink sink;
         std::vector<Param> params = loginParams(QStringLiteral("BAYI01"), QStringLiteral("1234"), 1, false);
         const bool ok = m_session->executeSql(
             QStringLiteral("EXEC ap_LoginKontrolNew @P1,@P2,@P3,@P4,@P5,@P6,@P7,@P8,@P9,@P10"),
             QStringLiteral("@P1 varchar(100),@P2 varchar(100),@P3 int,@P4 bit,@P5 bit,@P6 varchar(100),"
                            "@P7 varchar(100),@P8 varchar(100),@P9 varchar(100),@P10 varchar(100)"),
             params, sink);
-        QVERIFY2(ok, qPrintable(sink.errors()));
+        QVERIFY2(ok, qPrintable(sink.errorText()));
         QCOMPARE(sink.sets.size(), std::size_t(1));
         QCOMPARE(asInt(sink.value(QStringLiteral("SONUC"))), std::int64_t(0));
     }

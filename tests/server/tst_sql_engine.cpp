@@ -1,4 +1,5 @@
 #include "Engine.h"
+#include "RecordingSink.h"
 #include "TestDir.h"
 #include "Values.h"
 
@@ -14,57 +15,6 @@
 using namespace standin;
 
 namespace {
-
-// Records everything a request sends back, in order.
-class RecordingSink final : public ResultSink {
-public:
-    struct ResultSet {
-        std::vector<ColumnInfo> columns;
-        std::vector<std::vector<Value>> rows;
-    };
-    std::vector<ResultSet> sets;
-    std::vector<SqlMessage> messages;
-    std::vector<std::int64_t> done;
-    std::vector<std::pair<QString, QString>> dbChanges;
-    // Rows that arrived before the statement finished (streaming).
-    int rowsBeforeDone = 0;
-
-    void columns(const std::vector<ColumnInfo>& c) override { sets.push_back({c, {}}); }
-    void row(const std::vector<Value>& v) override {
-        sets.back().rows.push_back(v);
-        ++rowsBeforeDone;
-    }
-    void statementDone(std::int64_t n) override { done.push_back(n); }
-    void message(const SqlMessage& m) override { messages.push_back(m); }
-    void databaseChanged(const QString& o, const QString& n) override { dbChanges.push_back({o, n}); }
-
-    std::vector<SqlMessage> errors() const {
-        std::vector<SqlMessage> out;
-        for (const SqlMessage& m : messages)
-            if (m.isError())
-                out.push_back(m);
-        return out;
-    }
-    QString errorText() const {
-        QStringList t;
-        for (const SqlMessage& m : errors())
-            t << QStringLiteral("%1: %2").arg(m.number).arg(m.text);
-        return t.join(u'\n');
-    }
-    // "a|b;c|d" for a result set; NULL as "NULL".
-    QString flat(size_t set = 0) const {
-        if (set >= sets.size())
-            return QStringLiteral("<no result set>");
-        QStringList rows;
-        for (const auto& r : sets[set].rows) {
-            QStringList cells;
-            for (const Value& v : r)
-                cells << (isNull(v) ? QStringLiteral("NULL") : sql::valueText(v));
-            rows << cells.join(u'|');
-        }
-        return rows.join(u';');
-    }
-};
 
 ProcParam param(const QString& name, SqlType type, int length = 4000, bool output = false,
                 std::optional<Value> defaultValue = std::nullopt) {

@@ -3,6 +3,7 @@
 // the stand-in server), the notification window and the desktop alert.
 #include "Bildirim.h"
 #include "ManualClock.h"
+#include "ModalDialog.h"
 #include "PopupMessage.h"
 #include "ProgramUser.h"
 #include "ScriptedPresenter.h"
@@ -50,21 +51,6 @@ TProgramUser plasiyer(const QString& kod, const QString& cari, int terminal = 1)
     u.CariKodu = cari; // the customer chosen
     u.TerninalNo = terminal;
     return u;
-}
-
-// Runs action on the next modal dialog once it is on screen.
-void whenModal(std::function<void(QWidget*)> action) {
-    auto* timer = new QTimer;
-    timer->setInterval(10);
-    QObject::connect(timer, &QTimer::timeout, [timer, action] {
-        QWidget* modal = QApplication::activeModalWidget();
-        if (!modal || !modal->isVisible())
-            return;
-        timer->stop();
-        timer->deleteLater();
-        action(modal);
-    });
-    timer->start();
 }
 
 } // namespace

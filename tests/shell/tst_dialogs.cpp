@@ -2,6 +2,7 @@
 // and OnayAl to them, driven offscreen.
 #include "DialogPresenter.h"
 #include "Messages.h"
+#include "ModalDialog.h"
 #include "Platform.h"
 #include "Sorgu.h"
 #include "Uyari.h"
@@ -28,21 +29,6 @@ QImage imageOf(QStyle::StandardPixmap picture, const QWidget* widget) {
 QImage shownPicture(const QWidget* dialog) {
     const auto* label = dialog->findChild<QLabel*>(QStringLiteral("resimLabel"));
     return label ? label->pixmap().toImage() : QImage();
-}
-
-// Runs action on the next modal dialog once it is on screen.
-void whenModal(std::function<void(QWidget*)> action) {
-    auto* timer = new QTimer;
-    timer->setInterval(10);
-    QObject::connect(timer, &QTimer::timeout, [timer, action] {
-        QWidget* modal = QApplication::activeModalWidget();
-        if (!modal || !modal->isVisible())
-            return;
-        timer->stop();
-        timer->deleteLater();
-        action(modal);
-    });
-    timer->start();
 }
 
 } // namespace

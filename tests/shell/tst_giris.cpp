@@ -13,6 +13,7 @@
 #include "ScriptedPresenter.h"
 #include "StandinServer.h"
 #include "TestDir.h"
+#include "TestNetwork.h"
 #include "Transfer.h"
 #include "Utilities.h"
 
@@ -31,15 +32,6 @@
 namespace {
 
 const QString kSifre = QStringLiteral("1234");
-
-quint16 kapaliPort() {
-    QTcpServer s;
-    if (!s.listen(QHostAddress::LocalHost, 0))
-        return 1;
-    const quint16 port = s.serverPort();
-    s.close();
-    return port;
-}
 
 QString sifrele(const QString& text) {
     return encipher(text, appKeys().programKey);
@@ -130,7 +122,7 @@ class TestGiris : public QObject {
     Q_OBJECT
 
     std::unique_ptr<StandinServer> m_server;
-    AppKeys m_eskiAnahtarlar;
+    std::unique_ptr<FailingPublicIpLookup> m_failingIp;
 
     quint16 port() const { return m_server->port(); }
     int baglantiSayisi() {
@@ -142,11 +134,8 @@ class TestGiris : public QObject {
 
 private slots:
     void initTestCase() {
-        m_eskiAnahtarlar = appKeys();
-        AppKeys k = appKeys();
         // The public-IP lookup fails at once: nothing listens there.
-        k.publicIpUrl = QStringLiteral("http://127.0.0.1:%1/").arg(kapaliPort());
-        setAppKeys(k);
+        m_failingIp = std::make_unique<FailingPublicIpLookup>();
         m_server = std::make_unique<StandinServer>();
         QVERIFY2(m_server->isValid(), qPrintable(m_server->errorString()));
     }
@@ -155,7 +144,7 @@ private slots:
         QSqlDatabase::database(QStringLiteral("yonetim"), false).close();
         QSqlDatabase::removeDatabase(QStringLiteral("yonetim"));
         m_server.reset();
-        setAppKeys(m_eskiAnahtarlar);
+        m_failingIp.reset();
     }
 
     void resultCodes_data() {
@@ -213,7 +202,7 @@ private slots:
         QFETCH(bool, acikKalir);
 
         ScriptedPresenter p;
-        Kurulum k(kapaliPort ? ::kapaliPort() : port(), mod, kurulumKodu, terminal);
+        Kurulum k(kapaliPort ? closedLoopbackPort() : port(), mod, kurulumKodu, terminal);
         if (qynHostKapali)
             k.props->QYNHost = false;
         k.gir(kod, sifre);
@@ -480,7 +469,7 @@ private slots:
         servis.close();
 
         TfrmTransfer kapali(*k.props);
-        kapali.setServisPortu(kapaliPort());
+        kapali.setServisPortu(closedLoopbackPort());
         kapali.show();
         QVERIFY(!kapali.durum().qynPort);
         QVERIFY(kapali.durum().sqlPort);

@@ -10,12 +10,14 @@
 #include "HataYakala.h"
 #include "HataYakalayanUygulama.h"
 #include "ManualClock.h"
+#include "ModalDialog.h"
 #include "ProgramUser.h"
 #include "Properties.h"
 #include "ScriptedPresenter.h"
 #include "SqlHelper.h"
 #include "StandinServer.h"
 #include "TestDir.h"
+#include "TestNetwork.h"
 #include "Utilities.h"
 
 #include <QLineEdit>
@@ -23,7 +25,6 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QSignalSpy>
-#include <QTcpServer>
 #include <QTest>
 #include <QTimer>
 
@@ -55,30 +56,6 @@ void olayIleAt(std::function<void()> at) {
     atan.at = std::move(at);
     QCoreApplication::postEvent(&atan, new QEvent(QEvent::User));
     QCoreApplication::sendPostedEvents(&atan, QEvent::User);
-}
-
-// Runs action on the next modal dialog once it is on screen.
-void whenModal(std::function<void(QWidget*)> action) {
-    auto* timer = new QTimer;
-    timer->setInterval(10);
-    QObject::connect(timer, &QTimer::timeout, [timer, action] {
-        QWidget* modal = QApplication::activeModalWidget();
-        if (!modal || !modal->isVisible())
-            return;
-        timer->stop();
-        timer->deleteLater();
-        action(modal);
-    });
-    timer->start();
-}
-
-quint16 kapaliPort() {
-    QTcpServer s;
-    if (!s.listen(QHostAddress::LocalHost, 0))
-        return 1;
-    const quint16 port = s.serverPort();
-    s.close();
-    return port;
 }
 
 QStringList satirlar(const QByteArray& bytes) {
@@ -137,21 +114,18 @@ class TestHata : public QObject {
     Q_OBJECT
 
     std::unique_ptr<StandinServer> m_server;
-    AppKeys m_eskiAnahtarlar;
+    std::unique_ptr<FailingPublicIpLookup> m_failingIp;
 
 private slots:
     void initTestCase() {
         QVERIFY(HataYakalayanUygulama::instance());
-        m_eskiAnahtarlar = appKeys();
-        AppKeys k = appKeys();
         // The public-IP lookup of the login fails at once: nothing listens there.
-        k.publicIpUrl = QStringLiteral("http://127.0.0.1:%1/").arg(kapaliPort());
-        setAppKeys(k);
+        m_failingIp = std::make_unique<FailingPublicIpLookup>();
     }
 
     void cleanupTestCase() {
         m_server.reset();
-        setAppKeys(m_eskiAnahtarlar);
+        m_failingIp.reset();
     }
 
     void cleanup() { TfrmHata::setKaydetDiyalogu({}); }

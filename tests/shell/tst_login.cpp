@@ -9,11 +9,11 @@
 #include "SqlHelper.h"
 #include "StandinServer.h"
 #include "TestDir.h"
+#include "TestNetwork.h"
 #include "Utilities.h"
 
 #include <QCoreApplication>
 #include <QSignalSpy>
-#include <QTcpServer>
 #include <QTest>
 #include <QThread>
 
@@ -25,15 +25,6 @@ const QString kDemoSifre = QStringLiteral("1234");
 
 QString sifrele(const QString& text) {
     return encipher(text, appKeys().programKey);
-}
-
-quint16 kapaliPort() {
-    QTcpServer s;
-    if (!s.listen(QHostAddress::LocalHost, 0))
-        return 1;
-    const quint16 port = s.serverPort();
-    s.close();
-    return port;
 }
 
 QStringList programAdlari(StandinServer& server) {
@@ -78,7 +69,7 @@ class TestLogin : public QObject {
     Q_OBJECT
 
     std::unique_ptr<StandinServer> m_server;
-    AppKeys m_eskiAnahtarlar;
+    std::unique_ptr<FailingPublicIpLookup> m_failingIp;
 
     // A second connection of the test itself, for looking at and changing
     // the server's data.
@@ -91,11 +82,8 @@ class TestLogin : public QObject {
 
 private slots:
     void initTestCase() {
-        m_eskiAnahtarlar = appKeys();
-        AppKeys k = appKeys();
         // The public-IP lookup fails at once: nothing listens there.
-        k.publicIpUrl = QStringLiteral("http://127.0.0.1:%1/").arg(kapaliPort());
-        setAppKeys(k);
+        m_failingIp = std::make_unique<FailingPublicIpLookup>();
         StandinServer::Options o;
         o.extraLogin = QStringLiteral("ozel");
         o.extraPassword = QStringLiteral("p;w=d{x");
@@ -107,7 +95,7 @@ private slots:
         QSqlDatabase::database(QStringLiteral("yonetim"), false).close();
         QSqlDatabase::removeDatabase(QStringLiteral("yonetim"));
         m_server.reset();
-        setAppKeys(m_eskiAnahtarlar);
+        m_failingIp.reset();
     }
 
     void customerLoginIsAccepted() {

@@ -8,10 +8,10 @@
 #include "ScriptedPresenter.h"
 #include "SqlHelper.h"
 #include "TestDir.h"
+#include "TestNetwork.h"
 #include "Utilities.h"
 
 #include <QSignalSpy>
-#include <QTcpServer>
 #include <QTest>
 
 namespace {
@@ -20,30 +20,12 @@ QString sifrele(const QString& text) {
     return encipher(text, appKeys().programKey);
 }
 
-// A loopback port on which nothing listens.
-quint16 kapaliPort() {
-    QTcpServer s;
-    if (!s.listen(QHostAddress::LocalHost, 0))
-        return 1;
-    const quint16 port = s.serverPort();
-    s.close();
-    return port;
-}
-
 // Throwaway ini folder, and a public-IP service that fails at once.
 struct Ortam {
     TestDir dir;
-    AppKeys eskiAnahtarlar = appKeys();
-    Ortam() {
-        setIniFolder(dir.path());
-        AppKeys k = appKeys();
-        k.publicIpUrl = QStringLiteral("http://127.0.0.1:%1/").arg(kapaliPort());
-        setAppKeys(k);
-    }
-    ~Ortam() {
-        setIniFolder(QString());
-        setAppKeys(eskiAnahtarlar);
-    }
+    FailingPublicIpLookup ipLookup;
+    Ortam() { setIniFolder(dir.path()); }
+    ~Ortam() { setIniFolder(QString()); }
     void connect(const QString& host, const QString& port) const {
         QByteArray text = "[Connect]\n";
         if (!host.isNull())
@@ -189,7 +171,7 @@ private slots:
         Ortam o;
         ScriptedPresenter p;
         TProperties props;
-        props.vtHostName = QStringLiteral("127.0.0.1,%1").arg(kapaliPort());
+        props.vtHostName = QStringLiteral("127.0.0.1,%1").arg(closedLoopbackPort());
         props.AktarimSirketi = QStringLiteral("NETSIS");
         TProgramUser user;
         TDataListeModul dm(props, user);
@@ -205,7 +187,7 @@ private slots:
 
     void anotherInstallationsCodeNeedsNoNetwork() {
         Ortam o;
-        o.connect(sifrele(QStringLiteral("127.0.0.1")), sifrele(QString::number(kapaliPort())));
+        o.connect(sifrele(QStringLiteral("127.0.0.1")), sifrele(QString::number(closedLoopbackPort())));
         ScriptedPresenter p;
         TProperties props;
         TProgramUser user;
@@ -260,7 +242,7 @@ private slots:
 
     void typedCodeCannotReachTheConnectionString() {
         Ortam o;
-        o.connect(sifrele(QStringLiteral("127.0.0.1")), sifrele(QString::number(kapaliPort())));
+        o.connect(sifrele(QStringLiteral("127.0.0.1")), sifrele(QString::number(closedLoopbackPort())));
         ScriptedPresenter p;
         TProperties props;
         TProgramUser user;
@@ -273,7 +255,7 @@ private slots:
 
     void closedServicePortGivesThree() {
         Ortam o;
-        o.connect(sifrele(QStringLiteral("127.0.0.1")), sifrele(QString::number(kapaliPort())));
+        o.connect(sifrele(QStringLiteral("127.0.0.1")), sifrele(QString::number(closedLoopbackPort())));
         ScriptedPresenter p;
         TProperties props;
         props.QYNHost = false;
@@ -288,7 +270,7 @@ private slots:
 
     void nobodyListeningGivesOne() {
         Ortam o;
-        o.connect(sifrele(QStringLiteral("127.0.0.1")), sifrele(QString::number(kapaliPort())));
+        o.connect(sifrele(QStringLiteral("127.0.0.1")), sifrele(QString::number(closedLoopbackPort())));
         ScriptedPresenter p;
         TProperties props;
         TProgramUser user;

@@ -4,6 +4,7 @@
 #include "HataYakala.h"
 #include "MailSender.h"
 #include "ScriptedPresenter.h"
+#include "TestNetwork.h"
 
 #include <QApplication>
 #include <QMutex>
@@ -257,15 +258,6 @@ HataMailAyarlari ayarlar(quint16 port, const QString& sifre = kSifre) {
     return a;
 }
 
-quint16 kapaliPort() {
-    QTcpServer s;
-    if (!s.listen(QHostAddress::LocalHost, 0))
-        return 1;
-    const quint16 port = s.serverPort();
-    s.close();
-    return port;
-}
-
 HataPencereAlanlari ornekAlanlar() {
     HataPencereAlanlari a;
     a.zaman = QStringLiteral("05.01.2026 09:00:00");
@@ -382,7 +374,7 @@ private slots:
         if (problem == QLatin1String("password"))
             sifre = QStringLiteral("yanlış");
         else if (problem == QLatin1String("port"))
-            port = kapaliPort();
+            port = closedLoopbackPort();
         else if (problem == QLatin1String("recipient"))
             alici = QStringLiteral("destek@test.example>\r\nDATA");
         else

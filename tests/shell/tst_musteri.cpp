@@ -13,28 +13,19 @@
 #include "SolPanelCari.h"
 #include "StandinServer.h"
 #include "TestDir.h"
+#include "TestNetwork.h"
 #include "Utilities.h"
 
 #include <QAbstractItemModelTester>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
-#include <QTcpServer>
 #include <QTest>
 
 #include <cmath>
 #include <memory>
 
 namespace {
-
-quint16 kapaliPort() {
-    QTcpServer s;
-    if (!s.listen(QHostAddress::LocalHost, 0))
-        return 1;
-    const quint16 port = s.serverPort();
-    s.close();
-    return port;
-}
 
 // One installation logged in: Ayarlar.ini pointing at the server, the
 // settings, the current user, the data module.
@@ -103,7 +94,7 @@ class TestMusteri : public QObject {
     Q_OBJECT
 
     std::unique_ptr<StandinServer> m_server;
-    AppKeys m_eskiAnahtarlar;
+    std::unique_ptr<FailingPublicIpLookup> m_failingIp;
     QSqlDatabase m_db; // the test's own connection, for looking at the data
 
     QStringList kodlar(const QString& sql) {
@@ -128,10 +119,7 @@ class TestMusteri : public QObject {
 
 private slots:
     void initTestCase() {
-        m_eskiAnahtarlar = appKeys();
-        AppKeys k = appKeys();
-        k.publicIpUrl = QStringLiteral("http://127.0.0.1:%1/").arg(kapaliPort());
-        setAppKeys(k);
+        m_failingIp = std::make_unique<FailingPublicIpLookup>();
         m_server = std::make_unique<StandinServer>();
         QVERIFY2(m_server->isValid(), qPrintable(m_server->errorString()));
         m_db = m_server->openDatabase(QStringLiteral("musteri"));
@@ -149,7 +137,7 @@ private slots:
         m_db = QSqlDatabase();
         QSqlDatabase::removeDatabase(QStringLiteral("musteri"));
         m_server.reset();
-        setAppKeys(m_eskiAnahtarlar);
+        m_failingIp.reset();
     }
 
     // ------------------------------------------------------ MusteriYukle

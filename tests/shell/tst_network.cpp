@@ -1,6 +1,7 @@
 // The network probes against servers the test starts on loopback: the URL
 // check, the public IP request and the TCP port probe.
 #include "BuiltInKeys.h"
+#include "TestNetwork.h"
 #include "Utilities.h"
 
 #include <QElapsedTimer>
@@ -133,7 +134,7 @@ private slots:
         QTest::newRow("empty") << QString();
         QTest::newRow("blank") << QStringLiteral("   ");
         QTest::newRow("not an address") << QStringLiteral("http://");
-        QTest::newRow("closed port") << QStringLiteral("http://127.0.0.1:%1/ok").arg(closedPort());
+        QTest::newRow("closed port") << QStringLiteral("http://127.0.0.1:%1/ok").arg(closedLoopbackPort());
     }
 
     void urlCheckFailures() {
@@ -167,7 +168,7 @@ private slots:
         keys.publicIpUrl = server.url("/ip");
         setAppKeys(keys);
         QCOMPARE(::publicIp(), QStringLiteral("203.0.113.7"));
-        keys.publicIpUrl = QStringLiteral("http://127.0.0.1:%1/").arg(closedPort());
+        keys.publicIpUrl = QStringLiteral("http://127.0.0.1:%1/").arg(closedLoopbackPort());
         setAppKeys(keys);
         QCOMPARE(::publicIp(), QString());
         keys.publicIpUrl = QStringLiteral("not a url at all");
@@ -191,7 +192,7 @@ private slots:
     void portProbeFailures_data() {
         QTest::addColumn<QString>("host");
         QTest::addColumn<int>("port");
-        QTest::newRow("closed port") << QStringLiteral("127.0.0.1") << int(closedPort());
+        QTest::newRow("closed port") << QStringLiteral("127.0.0.1") << int(closedLoopbackPort());
         QTest::newRow("empty host") << QString() << 80;
         QTest::newRow("port 0") << QStringLiteral("127.0.0.1") << 0;
     }
@@ -200,16 +201,6 @@ private slots:
         QFETCH(QString, host);
         QFETCH(int, port);
         QVERIFY(!tcpPortOpen(host, quint16(port), 2000));
-    }
-
-private:
-    // A loopback port that was just free and is now closed.
-    static quint16 closedPort() {
-        QTcpServer s;
-        s.listen(QHostAddress::LocalHost, 0);
-        const quint16 port = s.serverPort();
-        s.close();
-        return port;
     }
 };
 

@@ -9,12 +9,12 @@
 #include "SifreDegistir.h"
 #include "StandinServer.h"
 #include "TestDir.h"
+#include "TestNetwork.h"
 #include "UserPasswordChange.h"
 #include "Utilities.h"
 
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTcpServer>
 #include <QTest>
 
 #include <memory>
@@ -25,15 +25,6 @@ QString ozet(const QString& s) {
     return passwordDigest(s);
 }
 
-quint16 kapaliPort() {
-    QTcpServer s;
-    if (!s.listen(QHostAddress::LocalHost, 0))
-        return 1;
-    const quint16 port = s.serverPort();
-    s.close();
-    return port;
-}
-
 } // namespace
 
 class TestSifre : public QObject {
@@ -41,7 +32,7 @@ class TestSifre : public QObject {
 
     std::unique_ptr<StandinServer> m_server;
     QSqlDatabase m_db; // the user's connection
-    AppKeys m_eskiAnahtarlar;
+    std::unique_ptr<FailingPublicIpLookup> m_failingIp;
 
     QSqlDatabase yonetim() {
         QSqlDatabase db = QSqlDatabase::database(QStringLiteral("yonetim"), false);
@@ -72,10 +63,7 @@ class TestSifre : public QObject {
 
 private slots:
     void initTestCase() {
-        m_eskiAnahtarlar = appKeys();
-        AppKeys k = appKeys();
-        k.publicIpUrl = QStringLiteral("http://127.0.0.1:%1/").arg(kapaliPort());
-        setAppKeys(k);
+        m_failingIp = std::make_unique<FailingPublicIpLookup>();
         m_server = std::make_unique<StandinServer>();
         QVERIFY2(m_server->isValid(), qPrintable(m_server->errorString()));
         m_db = m_server->openDatabase(QStringLiteral("kullanici"));
@@ -89,7 +77,7 @@ private slots:
         QSqlDatabase::database(QStringLiteral("yonetim"), false).close();
         QSqlDatabase::removeDatabase(QStringLiteral("yonetim"));
         m_server.reset();
-        setAppKeys(m_eskiAnahtarlar);
+        m_failingIp.reset();
     }
 
     void checksInOrderBeforeAnyDatabaseAccess_data() {

@@ -1,0 +1,24 @@
+#include "TestNetwork.h"
+
+#include <QHostAddress>
+#include <QTcpServer>
+
+quint16 closedLoopbackPort() {
+    QTcpServer s;
+    if (!s.listen(QHostAddress::LocalHost, 0))
+        return 1;
+    const quint16 port = s.serverPort();
+    s.close();
+    return port;
+}
+
+FailingPublicIpLookup::FailingPublicIpLookup()
+    : m_previous(appKeys()) {
+    AppKeys k = appKeys();
+    k.publicIpUrl = QStringLiteral("http://127.0.0.1:%1/").arg(closedLoopbackPort());
+    setAppKeys(k);
+}
+
+FailingPublicIpLookup::~FailingPublicIpLookup() {
+    setAppKeys(m_previous);
+}
