@@ -1,45 +1,19 @@
 #include "CustomerObjects.h"
 #include "Demo.h"
+#include "DemoSupport.h"
 #include "SqliteFile.h"
 
 #include <QDateTime>
-#include <QFile>
 
 #include <sqlite3.h>
 
 #include <cmath>
 #include <memory>
 #include <mutex>
-#include <stdexcept>
 
 namespace standin::demo {
 
 namespace {
-
-QString readSql(const QString& name) {
-    QFile file(QStringLiteral(":/standin/demo/sql/") + name);
-    if (!file.open(QIODevice::ReadOnly))
-        throw std::runtime_error("missing resource " + name.toStdString());
-    return QString::fromUtf8(file.readAll());
-}
-
-QString asText(const Value& v) {
-    if (const auto* s = std::get_if<QString>(&v))
-        return *s;
-    if (const auto* i = std::get_if<std::int64_t>(&v))
-        return QString::number(*i);
-    if (const auto* d = std::get_if<double>(&v))
-        return QString::number(*d, 'g', 15);
-    if (const auto* b = std::get_if<bool>(&v))
-        return *b ? QStringLiteral("1") : QStringLiteral("0");
-    if (const auto* date = std::get_if<QDate>(&v))
-        return date->toString(QStringLiteral("yyyy-MM-dd"));
-    if (const auto* dt = std::get_if<QDateTime>(&v))
-        return dt->toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"));
-    if (const auto* bytes = std::get_if<QByteArray>(&v))
-        return QString::fromUtf8(*bytes);
-    return {};
-}
 
 double asNumber(const Value& v) {
     if (const auto* d = std::get_if<double>(&v))
@@ -117,16 +91,6 @@ private:
     sqlite3* m_db = nullptr;
     sqlite3_stmt* m_stmt = nullptr;
 };
-
-ProcParam param(const char* name, SqlType type, int length,
-                std::optional<Value> defaultValue = std::nullopt) {
-    ProcParam p;
-    p.name = QString::fromLatin1(name);
-    p.type = type;
-    p.length = length;
-    p.defaultValue = std::move(defaultValue);
-    return p;
-}
 
 // The customers with a program connection to the asking session's
 // database: program name "<code>.t<terminal>.v<version>".
@@ -246,9 +210,9 @@ QString engChange(const QString& text) {
 }
 
 void createCustomerObjects(SqliteFile& company, bool withContent) {
-    company.exec(readSql(QStringLiteral("customer_objects.sql")).toStdString());
+    company.exec(readDemoSql(QStringLiteral("customer_objects.sql")).toStdString());
     if (withContent)
-        company.exec(readSql(QStringLiteral("customer_content.sql")).toStdString());
+        company.exec(readDemoSql(QStringLiteral("customer_content.sql")).toStdString());
 }
 
 void registerCustomerProcedures(Engine& engine) {

@@ -1,6 +1,7 @@
 #include "CustomerObjects.h"
-#include "MessageObjects.h"
 #include "Demo.h"
+#include "DemoSupport.h"
+#include "MessageObjects.h"
 #include "SqliteFile.h"
 #include "Vocabulary.h"
 
@@ -99,13 +100,6 @@ double round2(double value) {
     return std::round(value * 100.0) / 100.0;
 }
 
-QString readResource(const QString& name) {
-    QFile file(QStringLiteral(":/standin/demo/sql/") + name);
-    if (!file.open(QIODevice::ReadOnly))
-        throw std::runtime_error("missing resource " + name.toStdString());
-    return QString::fromUtf8(file.readAll());
-}
-
 // A schema-version row of the current version in a readable file.
 bool isCurrent(const QString& path, const QString& name) {
     if (!QFileInfo::exists(path))
@@ -152,7 +146,7 @@ public:
         , m_rng(options.seed) {}
 
     void run() {
-        m_company.exec(utf8(readResource(QStringLiteral("settings.sql"))));
+        m_company.exec(utf8(readDemoSql(QStringLiteral("settings.sql"))));
         writeSettingsValues();
         writeCurrencies();
         writeCategories();
@@ -793,8 +787,8 @@ void createDatabases(const QString& companyPath, const QString& erpPath, const D
         SqliteFile erp(erpPath);
         for (SqliteFile* file : {&company, &erp})
             file->exec("PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF; PRAGMA cache_size=-65536; BEGIN;");
-        company.exec(utf8(readResource(QStringLiteral("company.sql"))));
-        erp.exec(utf8(readResource(QStringLiteral("erp.sql"))));
+        company.exec(utf8(readDemoSql(QStringLiteral("company.sql"))));
+        erp.exec(utf8(readDemoSql(QStringLiteral("erp.sql"))));
         if (options.withContent) {
             Generator generator(company, erp, options, today);
             generator.run();

@@ -1,47 +1,14 @@
 #include "MessageObjects.h"
 
 #include "Demo.h"
+#include "DemoSupport.h"
 #include "SqliteFile.h"
 
 #include <QDateTime>
-#include <QFile>
-
-#include <stdexcept>
 
 namespace standin::demo {
 
 namespace {
-
-QString readSql(const QString& name) {
-    QFile file(QStringLiteral(":/standin/demo/sql/") + name);
-    if (!file.open(QIODevice::ReadOnly))
-        throw std::runtime_error("missing resource " + name.toStdString());
-    return QString::fromUtf8(file.readAll());
-}
-
-QString asText(const Value& v) {
-    if (const auto* s = std::get_if<QString>(&v))
-        return *s;
-    if (const auto* i = std::get_if<std::int64_t>(&v))
-        return QString::number(*i);
-    if (const auto* d = std::get_if<double>(&v))
-        return QString::number(*d, 'g', 15);
-    if (const auto* dt = std::get_if<QDateTime>(&v))
-        return dt->toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"));
-    return {};
-}
-
-std::int64_t asInt(const Value& v) {
-    if (const auto* i = std::get_if<std::int64_t>(&v))
-        return *i;
-    if (const auto* d = std::get_if<double>(&v))
-        return static_cast<std::int64_t>(*d);
-    if (const auto* b = std::get_if<bool>(&v))
-        return *b ? 1 : 0;
-    if (const auto* s = std::get_if<QString>(&v))
-        return s->trimmed().toLongLong();
-    return 0;
-}
 
 QDateTime asDateTime(const Value& v) {
     if (const auto* dt = std::get_if<QDateTime>(&v))
@@ -57,16 +24,6 @@ QDateTime asDateTime(const Value& v) {
             return dt;
     }
     return {};
-}
-
-ProcParam param(const char* name, SqlType type, int length,
-                std::optional<Value> defaultValue = std::nullopt) {
-    ProcParam p;
-    p.name = QString::fromLatin1(name);
-    p.type = type;
-    p.length = length;
-    p.defaultValue = std::move(defaultValue);
-    return p;
 }
 
 // The user a notice is for: the customer code of a customer login, else the
@@ -128,9 +85,9 @@ int getMessage2(ProcedureContext& ctx) {
 } // namespace
 
 void createMessageObjects(SqliteFile& company, bool withContent) {
-    company.exec(readSql(QStringLiteral("messages.sql")).toStdString());
+    company.exec(readDemoSql(QStringLiteral("messages.sql")).toStdString());
     if (withContent)
-        company.exec(readSql(QStringLiteral("messages_content.sql")).toStdString());
+        company.exec(readDemoSql(QStringLiteral("messages_content.sql")).toStdString());
 }
 
 void registerMessageProcedures(Engine& engine) {

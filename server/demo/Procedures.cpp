@@ -1,5 +1,6 @@
 #include "CustomerObjects.h"
 #include "Demo.h"
+#include "DemoSupport.h"
 #include "MessageObjects.h"
 
 #include <QDateTime>
@@ -30,23 +31,11 @@ QString text(const Value& v) {
     return {};
 }
 
-std::int64_t integer(const Value& v) {
-    if (const auto* i = std::get_if<std::int64_t>(&v))
-        return *i;
-    if (const auto* b = std::get_if<bool>(&v))
-        return *b ? 1 : 0;
-    if (const auto* d = std::get_if<double>(&v))
-        return static_cast<std::int64_t>(*d);
-    if (const auto* s = std::get_if<QString>(&v))
-        return s->trimmed().toLongLong();
-    return 0;
-}
-
 bool flag(const Value& v) {
     if (const auto* s = std::get_if<QString>(&v))
         return s->trimmed() == QLatin1String("1") ||
                s->trimmed().compare(QLatin1String("true"), Qt::CaseInsensitive) == 0;
-    return integer(v) != 0;
+    return asInt(v) != 0;
 }
 
 QString now() {
@@ -88,7 +77,7 @@ struct Answer {
 int loginKontrol(ProcedureContext& ctx) {
     const QString code = text(ctx.arg(QStringLiteral("@GIRISKODU"))).trimmed();
     const QString pass = text(ctx.arg(QStringLiteral("@PASS")));
-    const std::int64_t terminal = integer(ctx.arg(QStringLiteral("@TERMINALNO")));
+    const std::int64_t terminal = asInt(ctx.arg(QStringLiteral("@TERMINALNO")));
     const bool representative = flag(ctx.arg(QStringLiteral("@ISPLASIYER")));
     const std::map<QString, Value> byCode{{QStringLiteral("@KOD"), Value(code)}};
 
@@ -104,7 +93,7 @@ int loginKontrol(ProcedureContext& ctx) {
             result = 7;
         } else {
             const auto& r = rows[0];
-            const std::int64_t kind = integer(r[2]);
+            const std::int64_t kind = asInt(r[2]);
             const QString repCode = text(r[1]).trimmed();
             // Sales support works for every representative; the other kinds
             // need their own representative code.
