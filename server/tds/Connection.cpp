@@ -1,6 +1,7 @@
 #include "Connection.h"
 
 #include "Tokens.h"
+#include "Values.h"
 #include "Wire.h"
 
 #include <exception>
@@ -20,17 +21,8 @@ void skipAllHeaders(Reader& in) {
     in.skip(total - 4);
 }
 
-SqlMessage makeMessage(int number, int severity, const QString& text, int state = 1) {
-    SqlMessage m;
-    m.number = number;
-    m.severity = severity;
-    m.state = state;
-    m.text = text;
-    return m;
-}
-
 SqlMessage protocolMessage() {
-    return makeMessage(
+    return sql::makeError(
         4002, 16, QStringLiteral("The incoming tabular data stream (TDS) protocol stream is incorrect."));
 }
 
@@ -207,9 +199,10 @@ public:
             return;
         flushPending(true);
         putEnvChange(m_out, env::Database, newName, oldName);
-        putMessage(m_out,
-                   makeMessage(5701, 0, QStringLiteral("Changed database context to '%1'.").arg(newName), 2),
-                   m_c.m_ctx.engine.config().serverName);
+        putMessage(
+            m_out,
+            sql::makeError(5701, 0, QStringLiteral("Changed database context to '%1'.").arg(newName), 2),
+            m_c.m_ctx.engine.config().serverName);
         flush();
     }
 
@@ -335,7 +328,7 @@ bool Connection::handshake() {
         m_ctx.log(logPrefix() + QStringLiteral("login failed for '%1' from %2 (app '%3')")
                                     .arg(login.userName, peer, login.appName));
         refuseLogin(
-            makeMessage(18456, 14, QStringLiteral("Login failed for user '%1'.").arg(login.userName)));
+            sql::makeError(18456, 14, QStringLiteral("Login failed for user '%1'.").arg(login.userName)));
         return false;
     }
     const QString database =
@@ -343,7 +336,7 @@ bool Connection::handshake() {
     if (!m_ctx.engine.hasDatabase(database)) {
         m_ctx.log(logPrefix() +
                   QStringLiteral("login '%1' asked for unknown database '%2'").arg(login.userName, database));
-        refuseLogin(makeMessage(
+        refuseLogin(sql::makeError(
             4060, 11,
             QStringLiteral("Cannot open database \"%1\" requested by the login. The login failed.")
                 .arg(database)));
@@ -375,11 +368,12 @@ bool Connection::handshake() {
     const QString server = m_ctx.engine.config().serverName;
     QByteArray& out = m_writer.buffer();
     putEnvChange(out, env::Database, current, QStringLiteral("master"));
-    putMessage(out, makeMessage(5701, 0, QStringLiteral("Changed database context to '%1'.").arg(current), 2),
+    putMessage(out,
+               sql::makeError(5701, 0, QStringLiteral("Changed database context to '%1'.").arg(current), 2),
                server);
     putCollationChange(out);
     putEnvChange(out, env::Language, kLanguage, QString());
-    putMessage(out, makeMessage(5703, 0, QStringLiteral("Changed language setting to %1.").arg(kLanguage)),
+    putMessage(out, sql::makeError(5703, 0, QStringLiteral("Changed language setting to %1.").arg(kLanguage)),
                server);
     putLoginAck(out);
     putEnvChange(out, env::PacketSize, QString::number(packetSize), QString::number(packet::DefaultSize));
@@ -520,7 +514,8 @@ bool Connection::handleRequest(const Message& message) {
             handleTransaction(message);
             return true;
         case packet::Bulk:
-            replyError(makeMessage(4819, 16, QStringLiteral("Bulk load is not supported by this server.")));
+            replyError(
+                sql::makeError(4819, 16, QStringLiteral("Bulk load is not supported by this server.")));
             return true;
         default:
             throw ProtocolError("unexpected message type " + std::to_string(message.type));
@@ -548,7 +543,7 @@ void Connection::handleBatch(const Message& message) {
     } catch (const SqlMessage& e) {
         sink.message(e);
     } catch (const std::exception& e) {
-        sink.message(makeMessage(50000, 16, QString::fromUtf8(e.what())));
+        sink.message(sql::makeError(50000, 16, QString::fromUtf8(e.what())));
     }
     endReply([&](QByteArray& out) { sink.finishBatch(out); });
 }
@@ -601,11 +596,11 @@ void Connection::handleRpc(const Message& message) {
         };
         auto needParams = [&](std::size_t n) {
             if (params.size() < n) {
-                sink.message(
-                    makeMessage(201, 16,
-                                QStringLiteral("Procedure or function '%1' expects parameter which was not "
-                                               "supplied.")
-                                    .arg(name)));
+                sink.message(sql::makeError(
+                    201, 16,
+                    QStringLiteral("Procedure or function '%1' expects parameter which was not "
+                                   "supplied.")
+                        .arg(name)));
                 return false;
             }
             return true;
@@ -682,7 +677,7 @@ void Connection::handleRpc(const Message& message) {
                     ok = m_session->executeSql(textOf(params[1]), textOf(params[5]), values, quiet);
                 else
                     ok = m_session->executeBatch(textOf(params[1]), quiet);
-                sink.message(makeMessage(16954, 10, QStringLiteral("Executing SQL directly; no cursor.")));
+                sink.message(sql::makeError(16954, 10, QStringLiteral("Executing SQL directly; no cursor.")));
                 sink.statementDone(-1);
                 sendStatus = true;
                 const std::int64_t values5[5] = {0, 0, 8, 0x2001, 0};
@@ -696,7 +691,7 @@ void Connection::handleRpc(const Message& message) {
                 break;
             case SpecialProc::CursorOther:
                 ok = false;
-                sink.message(makeMessage(
+                sink.message(sql::makeError(
                     16999, 16,
                     QStringLiteral("Server cursors are not supported (%1); use forward-only statements.")
                         .arg(name)));
@@ -714,7 +709,7 @@ void Connection::handleRpc(const Message& message) {
             sink.message(e);
         } catch (const std::exception& e) {
             ok = false;
-            sink.message(makeMessage(50000, 16, QString::fromUtf8(e.what())));
+            sink.message(sql::makeError(50000, 16, QString::fromUtf8(e.what())));
         }
         ok = ok && !sink.anyError();
 
@@ -776,11 +771,11 @@ void Connection::handleTransaction(const Message& message) {
         }
         default:
             ok = false;
-            putMessage(
-                out,
-                makeMessage(8509, 16,
-                            QStringLiteral("Transaction manager request %1 is not supported.").arg(request)),
-                m_ctx.engine.config().serverName);
+            putMessage(out,
+                       sql::makeError(
+                           8509, 16,
+                           QStringLiteral("Transaction manager request %1 is not supported.").arg(request)),
+                       m_ctx.engine.config().serverName);
             break;
         }
     } catch (const SqlMessage& e) {
@@ -788,7 +783,7 @@ void Connection::handleTransaction(const Message& message) {
         putMessage(out, e, m_ctx.engine.config().serverName);
     } catch (const std::exception& e) {
         ok = false;
-        putMessage(out, makeMessage(50000, 16, QString::fromUtf8(e.what())),
+        putMessage(out, sql::makeError(50000, 16, QString::fromUtf8(e.what())),
                    m_ctx.engine.config().serverName);
     }
     endReply([&](QByteArray& o) { putDone(o, token::Done, ok ? done::Final : done::Error, 0); });
