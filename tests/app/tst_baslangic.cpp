@@ -151,12 +151,7 @@ class TestBaslangic : public QObject {
     std::unique_ptr<FailingPublicIpLookup> m_failingIp;
     SahteRehber m_rehber;
 
-    QSqlDatabase yonetim() {
-        QSqlDatabase db = QSqlDatabase::database(QStringLiteral("yonetim"), false);
-        if (!db.isOpen())
-            db = m_server->openDatabase(QStringLiteral("yonetim"));
-        return db;
-    }
+    QSqlDatabase yonetim() { return m_server->connection(QStringLiteral("yonetim")); }
     void calistir(const QString& sql, const QVariantList& degerler = {}) {
         QSqlQuery q = StandinServer::query(yonetim(), sql, degerler);
         QVERIFY2(q.isActive(), qPrintable(q.lastError().text()));

@@ -121,12 +121,7 @@ class TestListeMain : public QObject {
     std::unique_ptr<StandinServer> m_server;
     std::unique_ptr<FailingPublicIpLookup> m_failingIp;
 
-    QSqlDatabase yonetim() {
-        QSqlDatabase db = QSqlDatabase::database(QStringLiteral("yonetim"), false);
-        if (!db.isOpen())
-            db = m_server->openDatabase(QStringLiteral("yonetim"));
-        return db;
-    }
+    QSqlDatabase yonetim() { return m_server->connection(QStringLiteral("yonetim")); }
     bool cikisYazildi(int id) {
         return !StandinServer::scalar(
                     yonetim(), QStringLiteral("SELECT CIKIS_TARIHI FROM tb_baglanti WHERE BAGLANTIID = ?"),

@@ -126,10 +126,9 @@ class TestGiris : public QObject {
 
     quint16 port() const { return m_server->port(); }
     int baglantiSayisi() {
-        QSqlDatabase db = QSqlDatabase::database(QStringLiteral("yonetim"), false);
-        if (!db.isOpen())
-            db = m_server->openDatabase(QStringLiteral("yonetim"));
-        return StandinServer::scalar(db, QStringLiteral("SELECT COUNT(*) FROM tb_baglanti")).toInt();
+        return StandinServer::scalar(m_server->connection(QStringLiteral("yonetim")),
+                                     QStringLiteral("SELECT COUNT(*) FROM tb_baglanti"))
+            .toInt();
     }
 
 private slots:

@@ -73,12 +73,7 @@ class TestLogin : public QObject {
 
     // A second connection of the test itself, for looking at and changing
     // the server's data.
-    QSqlDatabase yonetim() {
-        QSqlDatabase db = QSqlDatabase::database(QStringLiteral("yonetim"), false);
-        if (!db.isValid() || !db.isOpen())
-            db = m_server->openDatabase(QStringLiteral("yonetim"));
-        return db;
-    }
+    QSqlDatabase yonetim() { return m_server->connection(QStringLiteral("yonetim")); }
 
 private slots:
     void initTestCase() {

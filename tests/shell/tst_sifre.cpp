@@ -34,12 +34,7 @@ class TestSifre : public QObject {
     QSqlDatabase m_db; // the user's connection
     std::unique_ptr<FailingPublicIpLookup> m_failingIp;
 
-    QSqlDatabase yonetim() {
-        QSqlDatabase db = QSqlDatabase::database(QStringLiteral("yonetim"), false);
-        if (!db.isOpen())
-            db = m_server->openDatabase(QStringLiteral("yonetim"));
-        return db;
-    }
+    QSqlDatabase yonetim() { return m_server->connection(QStringLiteral("yonetim")); }
     QString cariSifre(const QString& kod, int terminal) {
         return StandinServer::scalar(
                    yonetim(),

@@ -181,6 +181,13 @@ QSqlDatabase StandinServer::openDatabase(const QString& connectionName, const QS
     return db;
 }
 
+QSqlDatabase StandinServer::connection(const QString& connectionName) const {
+    QSqlDatabase db = QSqlDatabase::database(connectionName, false);
+    if (!db.isOpen())
+        db = openDatabase(connectionName);
+    return db;
+}
+
 QSqlQuery StandinServer::query(const QSqlDatabase& db, const QString& sql, const QVariantList& values) {
     QSqlQuery q(db);
     q.setForwardOnly(true);

@@ -71,6 +71,10 @@ public:
                               const QString& user = {}, const QString& password = {},
                               const QString& appName = QStringLiteral("standin-test")) const;
 
+    // The connection of that name if it is open, else opened as
+    // openDatabase(name) opens it: for a test's own look at the data.
+    QSqlDatabase connection(const QString& connectionName) const;
+
     // A forward-only query, prepared and executed with the values bound in
     // order (none: executed directly as a batch). Check isActive()/lastError().
     static QSqlQuery query(const QSqlDatabase& db, const QString& sql, const QVariantList& values = {});
