@@ -119,11 +119,8 @@ struct Program {
 
     Program(quint16 port, int mod, const QString& kurulumKodu, const QByteArray& ekIni = {}) {
         setIniFolder(dir.path());
-        const QString anahtar = appKeys().programKey;
         dir.write(QStringLiteral("Ayarlar.ini"),
-                  "[Connect]\nHost=" + encipher(QStringLiteral("127.0.0.1"), anahtar).toUtf8() +
-                      "\nPort=" + encipher(QString::number(port), anahtar).toUtf8() +
-                      "\n[Kurulum]\nGirisModu=" + QByteArray::number(mod) +
+                  connectSection(port) + "[Kurulum]\nGirisModu=" + QByteArray::number(mod) +
                       "\nTerminalNo=1\nKullaniciKodu=" + kurulumKodu.toUtf8() + "\n" + ekIni);
         mantik = std::make_unique<TListeMainMantigi>(pencere, clock);
         pencere.mantik = mantik.get();

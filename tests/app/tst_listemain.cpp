@@ -103,12 +103,9 @@ struct Kurulum {
     TestDir dir;
     Kurulum(quint16 port, int mod, const QString& kod, int terminal = 1, const QByteArray& ek = {}) {
         setIniFolder(dir.path());
-        const QString a = appKeys().programKey;
         dir.write(QStringLiteral("Ayarlar.ini"),
-                  "[Connect]\nHost=" + encipher(QStringLiteral("127.0.0.1"), a).toUtf8() +
-                      "\nPort=" + encipher(QString::number(port), a).toUtf8() + "\n[Kurulum]\nGirisModu=" +
-                      QByteArray::number(mod) + "\nTerminalNo=" + QByteArray::number(terminal) +
-                      "\nKullaniciKodu=" + kod.toUtf8() + "\n" + ek);
+                  connectSection(port) + "[Kurulum]\nGirisModu=" + QByteArray::number(mod) + "\nTerminalNo=" +
+                      QByteArray::number(terminal) + "\nKullaniciKodu=" + kod.toUtf8() + "\n" + ek);
     }
     ~Kurulum() { setIniFolder(QString()); }
 };

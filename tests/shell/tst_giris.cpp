@@ -78,8 +78,7 @@ struct Kurulum {
 
     Kurulum(quint16 port, int mod, const QString& kod, int terminal, const QByteArray& ekIni = {}) {
         setIniFolder(dir.path());
-        QByteArray ini = "[Connect]\nHost=" + sifrele(QStringLiteral("127.0.0.1")).toUtf8() +
-                         "\nPort=" + sifrele(QString::number(port)).toUtf8() + "\n" + ekIni;
+        QByteArray ini = connectSection(port) + ekIni;
         dir.write(QStringLiteral("Ayarlar.ini"), ini);
         KurulumAyarlari k = KurulumAyarlari::oku();
         k.girisModu = mod;

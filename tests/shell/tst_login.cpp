@@ -44,8 +44,7 @@ struct Kurulum {
 
     Kurulum(quint16 port, const QString& kod, int terminal, const QStringList& ekSatirlar = {}) {
         setIniFolder(dir.path());
-        QByteArray ini = "[Connect]\nHost=" + sifrele(QStringLiteral("127.0.0.1")).toUtf8() +
-                         "\nPort=" + sifrele(QString::number(port)).toUtf8() + '\n';
+        QByteArray ini = connectSection(port);
         for (const QString& s : ekSatirlar)
             ini += s.toUtf8() + '\n';
         dir.write(QStringLiteral("Ayarlar.ini"), ini);

@@ -39,9 +39,7 @@ struct Kurulum {
     // mod 0: sales representative login, else customer login.
     Kurulum(quint16 port, const QString& kod, int terminal, int mod) {
         setIniFolder(dir.path());
-        const QByteArray ini =
-            "[Connect]\nHost=" + encipher(QStringLiteral("127.0.0.1"), appKeys().programKey).toUtf8() +
-            "\nPort=" + encipher(QString::number(port), appKeys().programKey).toUtf8() + '\n';
+        const QByteArray ini = connectSection(port);
         dir.write(QStringLiteral("Ayarlar.ini"), ini);
         props = std::make_unique<TProperties>();
         user.KullaniciKodu = kod;

@@ -230,10 +230,7 @@ private slots:
 
         TestDir dir;
         setIniFolder(dir.path());
-        dir.write(QStringLiteral("Ayarlar.ini"),
-                  "[Connect]\nHost=" + encipher(QStringLiteral("127.0.0.1"), appKeys().programKey).toUtf8() +
-                      "\nPort=" + encipher(QString::number(m_server->port()), appKeys().programKey).toUtf8() +
-                      "\n");
+        dir.write(QStringLiteral("Ayarlar.ini"), connectSection(m_server->port()));
         TProperties props;
         TProgramUser u;
         u.KullaniciKodu = cari;

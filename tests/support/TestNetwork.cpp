@@ -1,5 +1,7 @@
 #include "TestNetwork.h"
 
+#include "Utilities.h"
+
 #include <QHostAddress>
 #include <QTcpServer>
 
@@ -21,4 +23,10 @@ FailingPublicIpLookup::FailingPublicIpLookup()
 
 FailingPublicIpLookup::~FailingPublicIpLookup() {
     setAppKeys(m_previous);
+}
+
+QByteArray connectSection(quint16 port) {
+    const QString key = appKeys().programKey;
+    return "[Connect]\nHost=" + encipher(QStringLiteral("127.0.0.1"), key).toUtf8() +
+           "\nPort=" + encipher(QString::number(port), key).toUtf8() + '\n';
 }

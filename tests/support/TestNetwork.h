@@ -2,6 +2,7 @@
 
 #include "BuiltInKeys.h"
 
+#include <QByteArray>
 #include <QtGlobal>
 
 // A loopback port that was just free and is now closed: connecting to it
@@ -21,3 +22,8 @@ public:
 private:
     AppKeys m_previous;
 };
+
+// The [Connect] section of an Ayarlar.ini that points the client at
+// 127.0.0.1:port, host and port enciphered with the program key as the
+// installer writes them; ends with a line break.
+QByteArray connectSection(quint16 port);
