@@ -31,6 +31,15 @@ QString text(const Value& v) {
     return {};
 }
 
+// A number column read as it is stored; text goes through toDouble.
+double real(const Value& v) {
+    if (const auto* d = std::get_if<double>(&v))
+        return *d;
+    if (const auto* i = std::get_if<std::int64_t>(&v))
+        return static_cast<double>(*i);
+    return text(v).toDouble();
+}
+
 bool flag(const Value& v) {
     if (const auto* s = std::get_if<QString>(&v))
         return s->trimmed() == QLatin1String("1") ||
@@ -111,7 +120,7 @@ int loginKontrol(ProcedureContext& ctx) {
                 answer.iadeYetki = text(r[8]);
                 answer.plsKisit = text(r[9]);
                 answer.byedek = flag(r[10]);
-                answer.fyedek = isNull(r[11]) ? 0.0 : text(r[11]).toDouble();
+                answer.fyedek = real(r[11]);
                 answer.syedek = text(r[12]);
                 answer.caridurum = QString();
                 answer.kargoLimit = false;
@@ -148,7 +157,7 @@ int loginKontrol(ProcedureContext& ctx) {
                 answer.plskodu = text(r[2]);
                 answer.kargoLimit = flag(r[3]);
                 answer.byedek = flag(r[4]);
-                answer.fyedek = isNull(r[5]) ? 0.0 : text(r[5]).toDouble();
+                answer.fyedek = real(r[5]);
                 answer.syedek = text(r[6]);
                 answer.iadeYetki = text(r[7]);
                 answer.kullaniciTipi = std::int64_t{0};

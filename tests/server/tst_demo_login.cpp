@@ -46,6 +46,13 @@ Param integer(std::int64_t value) {
     return p;
 }
 
+Param real(double value) {
+    Param p;
+    p.type = SqlType::Float;
+    p.value = value;
+    return p;
+}
+
 Param bit(bool value) {
     Param p;
     p.type = SqlType::Bit;
@@ -460,6 +467,28 @@ private slots:
         const RecordingSink sink = run(QStringLiteral("SELECT COUNT(*) FROM TBLSTOKBIL"));
         QCOMPARE(sink.errorText(), QString());
         QCOMPARE(sink.sets.at(0).rows.size(), std::size_t(1));
+    }
+
+    // The spare number of the user's definition reaches the client as stored,
+    // not rounded to a few digits.
+    void spareNumberKeepsItsDigits() {
+        const double value = 1234567.891;
+        const RecordingSink rep =
+            run(QStringLiteral("update tb_plasiyer set FYEDEK=@P1 where plasiyer_giris_kodu=@P2"),
+                QStringLiteral("@P1 float,@P2 varchar(100)"), {real(value), text(QStringLiteral("PLS03"))});
+        QCOMPARE(rep.errorText(), QString());
+        const RecordingSink cust =
+            run(QStringLiteral("update tb_carisabit set FYEDEK=@P1 where cari_kod=@P2"),
+                QStringLiteral("@P1 float,@P2 varchar(100)"), {real(value), text(QStringLiteral("BAYI02"))});
+        QCOMPARE(cust.errorText(), QString());
+        for (const auto& [code, isRep] :
+             {std::pair{QStringLiteral("PLS03"), true}, std::pair{QStringLiteral("BAYI02"), false}}) {
+            const RecordingSink sink = login(code, QStringLiteral("1234"), 1, isRep);
+            const Value fyedek = sink.value(QStringLiteral("FYEDEK"));
+            const auto* got = std::get_if<double>(&fyedek);
+            QVERIFY2(got, qPrintable(code));
+            QCOMPARE(*got, value);
+        }
     }
 
     // What the password window writes is what the login checks.
