@@ -29,6 +29,9 @@ case "$kurulum" in
     exit 2 ;;
 esac
 
+# Packages first, so that xvfb-run is there for the advice below.
+./scripts/install-deps.sh
+
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
   echo "run.sh: there is no display to show the client on (DISPLAY is not set)." >&2
   echo "        Run it from a desktop session, or under a virtual display:" >&2
@@ -43,7 +46,6 @@ RUN_DIR=$PWD/run
 DATA_DIR=$RUN_DIR/data
 LOG=$RUN_DIR/standin-server.log
 
-./scripts/install-deps.sh
 echo "run.sh: building siparis and standin-server in $BUILD_DIR ..."
 cmake -S . -B "$BUILD_DIR" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build "$BUILD_DIR" --target siparis standin-server -j "$(nproc)" >/dev/null
