@@ -240,30 +240,26 @@ const QSet<QString>& reservedWords() {
     return words;
 }
 
-QString quoteIdent(const QString& name) {
+// Wraps text in the quote character, doubling the quote inside.
+QString quoted(const QString& text, QChar quote) {
     QString out;
-    out.reserve(name.size() + 2);
-    out.append(u'"');
-    for (QChar c : name) {
-        if (c == u'"')
-            out.append(u'"');
+    out.reserve(text.size() + 2);
+    out.append(quote);
+    for (QChar c : text) {
+        if (c == quote)
+            out.append(quote);
         out.append(c);
     }
-    out.append(u'"');
+    out.append(quote);
     return out;
 }
 
+QString quoteIdent(const QString& name) {
+    return quoted(name, u'"');
+}
+
 QString quoteString(const QString& text) {
-    QString out;
-    out.reserve(text.size() + 2);
-    out.append(u'\'');
-    for (QChar c : text) {
-        if (c == u'\'')
-            out.append(u'\'');
-        out.append(c);
-    }
-    out.append(u'\'');
-    return out;
+    return quoted(text, u'\'');
 }
 
 struct Ex {
