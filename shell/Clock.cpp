@@ -6,7 +6,9 @@ namespace {
 
 class QtTimer final : public Timer {
 public:
-    QtTimer() { QObject::connect(&m_timer, &QTimer::timeout, [this] { fire(); }); }
+    QtTimer() {
+        QObject::connect(&m_timer, &QTimer::timeout, [this] { fire(); });
+    }
     void setInterval(int ms) override { m_timer.setInterval(ms); }
     int interval() const override { return m_timer.interval(); }
     void setSingleShot(bool singleShot) override { m_timer.setSingleShot(singleShot); }
@@ -16,8 +18,7 @@ public:
     void setCallback(std::function<void()> callback) override { m_callback = std::move(callback); }
 
 private:
-    void fire()
-    {
+    void fire() {
         if (m_callback)
             m_callback();
     }
@@ -33,8 +34,7 @@ public:
 
 } // namespace
 
-Clock& systemClock()
-{
+Clock& systemClock() {
     static SystemClock clock;
     return clock;
 }

@@ -25,8 +25,7 @@ constexpr std::array<char16_t, 128> kHigh = {
     0x00F8, 0x00F9, 0x00FA, 0x00FB, 0x00FC, 0x0131, 0x015F, 0x00FF, // F8
 };
 
-int encodeOne(char16_t c)
-{
+int encodeOne(char16_t c) {
     if (c < 0x80)
         return c;
     for (int i = 0; i < 128; ++i)
@@ -37,8 +36,7 @@ int encodeOne(char16_t c)
 
 } // namespace
 
-QByteArray toCp1254(QStringView text)
-{
+QByteArray toCp1254(QStringView text) {
     QByteArray out;
     out.reserve(text.size());
     for (QChar ch : text) {
@@ -48,8 +46,7 @@ QByteArray toCp1254(QStringView text)
     return out;
 }
 
-QString fromCp1254(QByteArrayView bytes)
-{
+QString fromCp1254(QByteArrayView bytes) {
     QString out;
     out.reserve(bytes.size());
     for (char ch : bytes) {
@@ -62,8 +59,7 @@ QString fromCp1254(QByteArrayView bytes)
     return out;
 }
 
-bool fitsCp1254(QStringView text)
-{
+bool fitsCp1254(QStringView text) {
     for (QChar ch : text)
         if (encodeOne(ch.unicode()) < 0)
             return false;

@@ -6,9 +6,10 @@ namespace {
 
 class FallbackPresenter final : public MessagePresenter {
 public:
-    void showMessage(const QString& text, int kind) override { qWarning().noquote() << "mesaj" << kind << text; }
-    bool askQuestion(const QString& text) override
-    {
+    void showMessage(const QString& text, int kind) override {
+        qWarning().noquote() << "mesaj" << kind << text;
+    }
+    bool askQuestion(const QString& text) override {
         qWarning().noquote() << "onay (Hayır)" << text;
         return false;
     }
@@ -19,24 +20,20 @@ MessagePresenter* g_presenter = nullptr;
 
 } // namespace
 
-MessagePresenter* setMessagePresenter(MessagePresenter* presenter)
-{
+MessagePresenter* setMessagePresenter(MessagePresenter* presenter) {
     MessagePresenter* previous = g_presenter;
     g_presenter = presenter;
     return previous;
 }
 
-MessagePresenter* messagePresenter()
-{
+MessagePresenter* messagePresenter() {
     return g_presenter ? g_presenter : &g_fallback;
 }
 
-void MesajGoster(const QString& text, int kind)
-{
+void MesajGoster(const QString& text, int kind) {
     messagePresenter()->showMessage(text, kind);
 }
 
-bool OnayAl(const QString& text)
-{
+bool OnayAl(const QString& text) {
     return messagePresenter()->askQuestion(text);
 }

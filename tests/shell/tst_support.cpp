@@ -9,8 +9,7 @@
 class TestSupport : public QObject {
     Q_OBJECT
 private slots:
-    void presenterRecordsMessagesAndAnswers()
-    {
+    void presenterRecordsMessagesAndAnswers() {
         ScriptedPresenter p;
         p.expectQuestion(true, QStringLiteral("çıkmak"));
         p.expectQuestion(false);
@@ -25,15 +24,13 @@ private slots:
         QVERIFY(p.verify());
     }
 
-    void presenterReportsUnusedAnswers()
-    {
+    void presenterReportsUnusedAnswers() {
         ScriptedPresenter p;
         p.expectQuestion(true);
         QVERIFY(!p.verify());
     }
 
-    void presenterRestoresPrevious()
-    {
+    void presenterRestoresPrevious() {
         MessagePresenter* before = messagePresenter();
         {
             ScriptedPresenter p;
@@ -42,8 +39,7 @@ private slots:
         QCOMPARE(messagePresenter(), before);
     }
 
-    void manualClockFiresDueTimersInOrder()
-    {
+    void manualClockFiresDueTimersInOrder() {
         ManualClock clock;
         const QDateTime start = clock.now();
         QStringList fired;
@@ -66,8 +62,7 @@ private slots:
         QCOMPARE(fired.size(), 3);
     }
 
-    void manualClockTimerStoppedInsideItsCallback()
-    {
+    void manualClockTimerStoppedInsideItsCallback() {
         ManualClock clock;
         int count = 0;
         auto t = clock.createTimer();

@@ -6,20 +6,17 @@
 class ManualClock::ManualTimer final : public Timer {
 public:
     explicit ManualTimer(ManualClock* clock)
-        : m_clock(clock)
-    {
+        : m_clock(clock) {
         m_clock->m_timers.append(this);
     }
-    ~ManualTimer() override
-    {
+    ~ManualTimer() override {
         if (m_clock)
             m_clock->m_timers.removeOne(this);
     }
     void setInterval(int ms) override { m_interval = ms; }
     int interval() const override { return m_interval; }
     void setSingleShot(bool singleShot) override { m_singleShot = singleShot; }
-    void start() override
-    {
+    void start() override {
         m_active = true;
         m_due = m_clock->m_now.toMSecsSinceEpoch() + m_interval;
     }
@@ -36,23 +33,18 @@ public:
 };
 
 ManualClock::ManualClock(QDateTime start)
-    : m_now(std::move(start))
-{
-}
+    : m_now(std::move(start)) {}
 
-ManualClock::~ManualClock()
-{
+ManualClock::~ManualClock() {
     for (ManualTimer* t : std::as_const(m_timers))
         t->m_clock = nullptr;
 }
 
-std::unique_ptr<Timer> ManualClock::createTimer()
-{
+std::unique_ptr<Timer> ManualClock::createTimer() {
     return std::make_unique<ManualTimer>(this);
 }
 
-void ManualClock::advance(qint64 ms)
-{
+void ManualClock::advance(qint64 ms) {
     const qint64 end = m_now.toMSecsSinceEpoch() + ms;
     for (;;) {
         ManualTimer* next = nullptr;
@@ -75,8 +67,7 @@ void ManualClock::advance(qint64 ms)
     m_now = m_now.addMSecs(end - m_now.toMSecsSinceEpoch());
 }
 
-int ManualClock::activeTimerCount() const
-{
+int ManualClock::activeTimerCount() const {
     int n = 0;
     for (const ManualTimer* t : m_timers)
         n += t->m_active ? 1 : 0;

@@ -2,26 +2,22 @@
 
 #include <QTest>
 
-ScriptedPresenter::ScriptedPresenter()
-{
+ScriptedPresenter::ScriptedPresenter() {
     m_previous = setMessagePresenter(this);
 }
 
-ScriptedPresenter::~ScriptedPresenter()
-{
+ScriptedPresenter::~ScriptedPresenter() {
     setMessagePresenter(m_previous);
     if (!m_answers.isEmpty() || !m_failures.isEmpty())
-        qWarning("ScriptedPresenter destroyed with %d unused answers and %d failures",
-                 int(m_answers.size()), int(m_failures.size()));
+        qWarning("ScriptedPresenter destroyed with %d unused answers and %d failures", int(m_answers.size()),
+                 int(m_failures.size()));
 }
 
-void ScriptedPresenter::expectQuestion(bool answer, const QString& questionPart)
-{
+void ScriptedPresenter::expectQuestion(bool answer, const QString& questionPart) {
     m_answers.append({answer, questionPart});
 }
 
-QList<ScriptedPresenter::Entry> ScriptedPresenter::messages() const
-{
+QList<ScriptedPresenter::Entry> ScriptedPresenter::messages() const {
     QList<Entry> out;
     for (const Entry& e : m_entries)
         if (!e.isQuestion)
@@ -29,8 +25,7 @@ QList<ScriptedPresenter::Entry> ScriptedPresenter::messages() const
     return out;
 }
 
-QList<ScriptedPresenter::Entry> ScriptedPresenter::questions() const
-{
+QList<ScriptedPresenter::Entry> ScriptedPresenter::questions() const {
     QList<Entry> out;
     for (const Entry& e : m_entries)
         if (e.isQuestion)
@@ -38,27 +33,23 @@ QList<ScriptedPresenter::Entry> ScriptedPresenter::questions() const
     return out;
 }
 
-QString ScriptedPresenter::lastMessage() const
-{
+QString ScriptedPresenter::lastMessage() const {
     const auto m = messages();
     return m.isEmpty() ? QString() : m.last().text;
 }
 
-int ScriptedPresenter::lastKind() const
-{
+int ScriptedPresenter::lastKind() const {
     const auto m = messages();
     return m.isEmpty() ? -1 : m.last().kind;
 }
 
-void ScriptedPresenter::clear()
-{
+void ScriptedPresenter::clear() {
     m_entries.clear();
     m_answers.clear();
     m_failures.clear();
 }
 
-bool ScriptedPresenter::verify()
-{
+bool ScriptedPresenter::verify() {
     for (const Answer& a : std::as_const(m_answers))
         m_failures.append(QStringLiteral("scripted answer never asked for (%1)").arg(a.part));
     m_answers.clear();
@@ -70,13 +61,11 @@ bool ScriptedPresenter::verify()
     return false;
 }
 
-void ScriptedPresenter::showMessage(const QString& text, int kind)
-{
+void ScriptedPresenter::showMessage(const QString& text, int kind) {
     m_entries.append({text, kind, false, false});
 }
 
-bool ScriptedPresenter::askQuestion(const QString& text)
-{
+bool ScriptedPresenter::askQuestion(const QString& text) {
     if (m_answers.isEmpty()) {
         m_failures.append(QStringLiteral("unexpected question: ") + text);
         QTest::qFail(qPrintable(QStringLiteral("unexpected question: ") + text), __FILE__, __LINE__);

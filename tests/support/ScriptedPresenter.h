@@ -17,7 +17,7 @@ class ScriptedPresenter final : public MessagePresenter {
 public:
     struct Entry {
         QString text;
-        int kind = -1;          // -1 for questions
+        int kind = -1; // -1 for questions
         bool isQuestion = false;
         bool answer = false;
     };

@@ -5,12 +5,9 @@
 #include <QFileInfo>
 
 TestDir::TestDir()
-    : m_dir(QDir::tempPath() + QStringLiteral("/siparis-test-XXXXXX"))
-{
-}
+    : m_dir(QDir::tempPath() + QStringLiteral("/siparis-test-XXXXXX")) {}
 
-QString TestDir::write(const QString& name, const QByteArray& content) const
-{
+QString TestDir::write(const QString& name, const QByteArray& content) const {
     const QString path = file(name);
     QDir().mkpath(QFileInfo(path).absolutePath());
     QFile f(path);
@@ -19,8 +16,7 @@ QString TestDir::write(const QString& name, const QByteArray& content) const
     return path;
 }
 
-QByteArray TestDir::read(const QString& name) const
-{
+QByteArray TestDir::read(const QString& name) const {
     QFile f(file(name));
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
