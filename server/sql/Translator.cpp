@@ -675,43 +675,33 @@ private:
             throw unsupported(peek().text);
         if (acceptKw(u"TRY")) {
             st.kind = StmtKind::TryCatch;
-            while (true) {
-                while (acceptOp(u";"))
-                    ;
-                if (isKw(u"END") && isKw(u"TRY", 1))
-                    break;
-                if (peek().type == T::End)
-                    fail();
-                st.body.push_back(parseStatement());
-            }
-            next();
-            next();
+            statementsUntilEnd(st.body, u"TRY");
             while (acceptOp(u";"))
                 ;
             expectKw(u"BEGIN");
             expectKw(u"CATCH");
-            while (true) {
-                while (acceptOp(u";"))
-                    ;
-                if (isKw(u"END") && isKw(u"CATCH", 1))
-                    break;
-                if (peek().type == T::End)
-                    fail();
-                st.elseBody.push_back(parseStatement());
-            }
-            next();
-            next();
+            statementsUntilEnd(st.elseBody, u"CATCH");
             return;
         }
         st.kind = StmtKind::Block;
+        statementsUntilEnd(st.body, {});
+    }
+
+    // Statements up to and including "END" (followed by endWord when given,
+    // as in END TRY); an unfinished block is a syntax error.
+    void statementsUntilEnd(std::vector<std::shared_ptr<Stmt>>& out, QStringView endWord) {
         while (true) {
             while (acceptOp(u";"))
                 ;
-            if (acceptKw(u"END"))
-                break;
+            if (isKw(u"END") && (endWord.isEmpty() || isKw(endWord, 1))) {
+                next();
+                if (!endWord.isEmpty())
+                    next();
+                return;
+            }
             if (peek().type == T::End)
                 fail();
-            st.body.push_back(parseStatement());
+            out.push_back(parseStatement());
         }
     }
 
