@@ -1,0 +1,156 @@
+#pragma once
+
+#include "Engine.h"
+#include "Functions.h"
+#include "Translator.h"
+#include "Values.h"
+
+#include <QHash>
+#include <QStringList>
+
+#include <map>
+#include <mutex>
+
+// What the engine shares with its sessions: configuration, registered
+// procedures, functions and synonyms, the live sessions and the cache of
+// translated batches.
+namespace standin {
+
+using namespace sql;
+
+inline constexpr int kMaxNesting = 32;
+inline constexpr size_t kTranslationCacheSize = 2000;
+inline constexpr int kStatementCacheSize = 400;
+inline constexpr int kTypeLookahead = 100;
+
+struct ProcEntry {
+    ProcedureDef def;
+    std::optional<SqlMessage> parseError;
+    // Translated bodies by the session's current database.
+    std::map<QString, std::shared_ptr<const StmtList>> bodies;
+};
+
+struct UserFunction {
+    QString name;
+    int argCount = -1;
+    ScalarFunction function;
+};
+
+inline QString key(const QString& s) {
+    return s.toLower();
+}
+
+inline QString withAt(const QString& name) {
+    return name.startsWith(u'@') ? name : u'@' + name;
+}
+
+inline SqlMessage error(int number, int severity, const QString& text, int state = 1) {
+    return makeError(number, severity, text, state);
+}
+
+struct Engine::Impl {
+    EngineConfig config;
+    mutable std::mutex mutex;
+    std::map<QString, std::shared_ptr<ProcEntry>> procedures; // "db.name" lower case
+    std::vector<std::shared_ptr<UserFunction>> functions;
+    std::map<QString, QString> synonyms; // "db.name" lower case -> target
+    std::vector<Session::Impl*> sessions;
+    int nextSpid = 51;
+    std::function<QDateTime()> clock = [] { return QDateTime::currentDateTime(); };
+
+    std::mutex cacheMutex;
+    QHash<QString, std::shared_ptr<const StmtList>> translations;
+
+    QString databaseName(const QString& name) const {
+        for (const DatabaseFile& d : config.databases)
+            if (d.name.compare(name, Qt::CaseInsensitive) == 0)
+                return d.name;
+        return QString();
+    }
+    QString databasePath(const QString& name) const {
+        for (const DatabaseFile& d : config.databases)
+            if (d.name.compare(name, Qt::CaseInsensitive) == 0)
+                return d.path;
+        return QString();
+    }
+    int databaseId(const QString& name) const {
+        static const char* system[] = {"master", "tempdb", "model", "msdb"};
+        for (int i = 0; i < 4; ++i)
+            if (name.compare(QLatin1String(system[i]), Qt::CaseInsensitive) == 0)
+                return i + 1;
+        for (size_t i = 0; i < config.databases.size(); ++i)
+            if (config.databases[i].name.compare(name, Qt::CaseInsensitive) == 0)
+                return int(i) + 5;
+        return 0;
+    }
+    QString databaseNameById(int id) const {
+        static const char* system[] = {"master", "tempdb", "model", "msdb"};
+        if (id >= 1 && id <= 4)
+            return QString::fromLatin1(system[id - 1]);
+        if (id >= 5 && size_t(id - 5) < config.databases.size())
+            return config.databases[size_t(id - 5)].name;
+        return QString();
+    }
+    bool hasFunction(const QString& name) const {
+        std::lock_guard lock(mutex);
+        for (const auto& f : functions)
+            if (f->name.compare(name, Qt::CaseInsensitive) == 0)
+                return true;
+        return false;
+    }
+    // Sets (empty target: removes) a synonym; translations made before may
+    // have resolved the name otherwise.
+    void setSynonym(const QString& database, const QString& name, const QString& target) {
+        {
+            std::lock_guard lock(mutex);
+            const QString k = key(database) + u'.' + key(name);
+            if (target.isEmpty())
+                synonyms.erase(k);
+            else
+                synonyms[k] = target;
+            for (auto& [pk, e] : procedures)
+                e->bodies.clear();
+        }
+        std::lock_guard lock(cacheMutex);
+        translations.clear();
+    }
+
+    QStringList databaseNames() const {
+        QStringList names;
+        for (const DatabaseFile& d : config.databases)
+            names << d.name;
+        return names;
+    }
+    TranslateContext context(const QString& currentDb, const QString& objectDb = QString()) const {
+        TranslateContext ctx;
+        ctx.databases = databaseNames();
+        ctx.currentDatabase = currentDb;
+        ctx.objectDatabase = objectDb;
+        ctx.hasFunction = [this](const QString& n) { return hasFunction(n); };
+        ctx.synonym = [this](const QString& db, const QString& name) -> std::optional<QString> {
+            std::lock_guard lock(mutex);
+            auto it = synonyms.find(key(db) + u'.' + key(name));
+            if (it == synonyms.end())
+                return std::nullopt;
+            return it->second;
+        };
+        return ctx;
+    }
+    std::shared_ptr<const StmtList> translateCached(const QString& sql, const QString& currentDb) {
+        const QString k = currentDb + u'\n' + sql;
+        {
+            std::lock_guard lock(cacheMutex);
+            auto it = translations.constFind(k);
+            if (it != translations.constEnd())
+                return it.value();
+        }
+        auto list = std::make_shared<const StmtList>(translate(sql, context(currentDb)));
+        std::lock_guard lock(cacheMutex);
+        if (size_t(translations.size()) >= kTranslationCacheSize)
+            translations.clear();
+        translations.insert(k, list);
+        return list;
+    }
+};
+
+} // namespace standin

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QSet>
+#include <QString>
+
+#include <vector>
+
+// Splits T-SQL text into tokens for the parser.
+namespace standin::sql::parser {
+
+enum class T { End, Ident, Quoted, Var, SysVar, Str, NStr, Num, Hex, Op };
+
+struct Token {
+    T type = T::End;
+    QString text; // identifier, decoded string, operator, number
+    int line = 1;
+    bool isInt = false;
+};
+
+// Throws SqlMessage on an unterminated string, identifier or comment.
+std::vector<Token> lex(const QString& s);
+
+// Words that end an expression or a name list (SELECT, FROM, WHERE ...).
+const QSet<QString>& reservedWords();
+
+} // namespace standin::sql::parser

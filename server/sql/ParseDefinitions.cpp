@@ -1,0 +1,236 @@
+#include "Parser.h"
+
+namespace standin::sql::parser {
+
+void Parser::createStatement(Stmt& st) {
+    next();
+    st.isDdl = true;
+    if (acceptKw(u"SYNONYM")) {
+        st.kind = StmtKind::CreateSynonym;
+        st.text = nameParts().back();
+        expectKw(u"FOR");
+        QStringList target;
+        for (const QString& part : nameParts())
+            target << part;
+        st.sql = target.join(u'.');
+        return;
+    }
+    bool unique = false;
+    if (acceptKw(u"UNIQUE"))
+        unique = true;
+    acceptKw(u"NONCLUSTERED") || acceptKw(u"CLUSTERED");
+    if (acceptKw(u"INDEX")) {
+        const QString name = identText();
+        expectKw(u"ON");
+        std::vector<QString> parts = nameParts();
+        QString table = tableName(parts, true);
+        // SQLite names the index's schema instead of the table's.
+        QString schema;
+        const qsizetype dot = table.indexOf(QStringLiteral("\"."));
+        if (table.startsWith(QStringLiteral("main.")))
+            schema = QStringLiteral("main.");
+        else if (dot > 0)
+            schema = table.left(dot + 2);
+        const QString bare = quoteIdent(parts.back());
+        expectOp(u"(");
+        QStringList cols;
+        do {
+            QString c = quoteIdent(identText());
+            if (acceptKw(u"DESC"))
+                c += QStringLiteral(" DESC");
+            else
+                acceptKw(u"ASC");
+            cols << c;
+        } while (acceptOp(u","));
+        expectOp(u")");
+        st.sql = QStringLiteral("CREATE ") + (unique ? QStringLiteral("UNIQUE ") : QString()) +
+                 QStringLiteral("INDEX ") + schema + quoteIdent(name) + QStringLiteral(" ON ") + bare +
+                 QStringLiteral(" (") + cols.join(QStringLiteral(", ")) + u')';
+        return;
+    }
+    if (unique || !acceptKw(u"TABLE"))
+        throw unsupported(QStringLiteral("CREATE ") + peek().text);
+    std::vector<QString> parts = nameParts();
+    const bool temp = parts.back().startsWith(u'#');
+    const QString table = tableName(parts, true);
+    expectOp(u"(");
+    QStringList defs;
+    QString identityColumn;
+    std::vector<std::pair<QString, QStringList>> pkConstraints; // index in defs -> columns
+    do {
+        if (isKw(u"CONSTRAINT") || isKw(u"PRIMARY") || isKw(u"UNIQUE") || isKw(u"FOREIGN") ||
+            isKw(u"CHECK")) {
+            QString def;
+            if (acceptKw(u"CONSTRAINT"))
+                def = QStringLiteral("CONSTRAINT ") + quoteIdent(identText()) + u' ';
+            if (acceptKw(u"PRIMARY")) {
+                expectKw(u"KEY");
+                acceptKw(u"CLUSTERED") || acceptKw(u"NONCLUSTERED");
+                QStringList cols = columnList();
+                pkConstraints.push_back({QString::number(defs.size()), cols});
+                QStringList quoted;
+                for (const QString& c : cols)
+                    quoted << quoteIdent(c);
+                def += QStringLiteral("PRIMARY KEY (") + quoted.join(QStringLiteral(", ")) + u')';
+            } else if (acceptKw(u"UNIQUE")) {
+                acceptKw(u"CLUSTERED") || acceptKw(u"NONCLUSTERED");
+                QStringList quoted;
+                for (const QString& c : columnList())
+                    quoted << quoteIdent(c);
+                def += QStringLiteral("UNIQUE (") + quoted.join(QStringLiteral(", ")) + u')';
+            } else if (acceptKw(u"CHECK")) {
+                expectOp(u"(");
+                def += QStringLiteral("CHECK (") + parseExpr().sql + u')';
+                expectOp(u")");
+            } else {
+                throw unsupported(peek().text);
+            }
+            defs << def;
+            continue;
+        }
+        const QString col = identText();
+        const TypeSpec type = parseType();
+        QString def = quoteIdent(col) + u' ' + declText(type);
+        while (!isOp(u",") && !isOp(u")")) {
+            if (acceptKw(u"IDENTITY")) {
+                if (acceptOp(u"(")) {
+                    while (!acceptOp(u")"))
+                        next();
+                }
+                identityColumn = col;
+                def = quoteIdent(col) + QStringLiteral(" INTEGER PRIMARY KEY AUTOINCREMENT");
+            } else if (acceptKw(u"NOT")) {
+                expectKw(u"NULL");
+                def += QStringLiteral(" NOT NULL");
+            } else if (acceptKw(u"NULL")) {
+            } else if (acceptKw(u"PRIMARY")) {
+                expectKw(u"KEY");
+                acceptKw(u"CLUSTERED") || acceptKw(u"NONCLUSTERED");
+                if (identityColumn != col)
+                    def += QStringLiteral(" PRIMARY KEY");
+            } else if (acceptKw(u"UNIQUE")) {
+                def += QStringLiteral(" UNIQUE");
+            } else if (acceptKw(u"DEFAULT")) {
+                def += QStringLiteral(" DEFAULT (") + parsePrimary().sql + u')';
+            } else if (acceptKw(u"COLLATE")) {
+                identText();
+                def += QStringLiteral(" COLLATE TURKISH_CI_AS");
+            } else if (acceptKw(u"CONSTRAINT")) {
+                identText();
+            } else {
+                fail();
+            }
+        }
+        defs << def;
+    } while (acceptOp(u","));
+    expectOp(u")");
+    if (!identityColumn.isEmpty()) {
+        // A primary key on the identity column alone is already there.
+        for (auto it = pkConstraints.rbegin(); it != pkConstraints.rend(); ++it)
+            if (it->second.size() == 1 && it->second[0].compare(identityColumn, Qt::CaseInsensitive) == 0)
+                defs.removeAt(it->first.toInt());
+    }
+    st.sql = QStringLiteral("CREATE ") + (temp ? QStringLiteral("TEMP ") : QString()) +
+             QStringLiteral("TABLE ") + (temp ? quoteIdent(parts.back()) : table) + QStringLiteral(" (") +
+             defs.join(QStringLiteral(", ")) + u')';
+}
+
+QStringList Parser::columnList() {
+    QStringList cols;
+    expectOp(u"(");
+    do {
+        cols << identText();
+        acceptKw(u"ASC") || acceptKw(u"DESC");
+    } while (acceptOp(u","));
+    expectOp(u")");
+    return cols;
+}
+
+QString Parser::declText(const TypeSpec& t) {
+    QString name = typeName(t.type).toUpper();
+    if (t.type == SqlType::Decimal)
+        return QStringLiteral("DECIMAL(%1,%2)").arg(t.precision).arg(t.scale);
+    if (t.isText() || t.type == SqlType::VarBinary)
+        return name + u'(' + QString::number(t.length < 0 ? -1 : t.length) + u')';
+    return name;
+}
+
+void Parser::dropStatement(Stmt& st) {
+    next();
+    st.isDdl = true;
+    if (acceptKw(u"SYNONYM")) {
+        st.kind = StmtKind::DropSynonym;
+        if (acceptKw(u"IF"))
+            expectKw(u"EXISTS");
+        st.text = nameParts().back();
+        return;
+    }
+    QString what;
+    if (acceptKw(u"TABLE"))
+        what = QStringLiteral("TABLE");
+    else if (acceptKw(u"INDEX"))
+        what = QStringLiteral("INDEX");
+    else
+        throw unsupported(QStringLiteral("DROP ") + peek().text);
+    bool ifExists = false;
+    if (acceptKw(u"IF")) {
+        expectKw(u"EXISTS");
+        ifExists = true;
+    }
+    std::vector<QString> parts = nameParts();
+    if (what == u"INDEX") {
+        if (acceptKw(u"ON"))
+            nameParts();
+        st.sql = QStringLiteral("DROP INDEX ") + (ifExists ? QStringLiteral("IF EXISTS ") : QString()) +
+                 quoteIdent(parts.back());
+        return;
+    }
+    if (isOp(u","))
+        throw unsupported(QStringLiteral("DROP TABLE a, b"));
+    QString name = tableName(parts, true);
+    if (parts.back().startsWith(u'#'))
+        name = QStringLiteral("temp.") + name;
+    st.sql = QStringLiteral("DROP TABLE ") + (ifExists ? QStringLiteral("IF EXISTS ") : QString()) + name;
+}
+
+void Parser::skipTableHints() {
+    if (isKw(u"WITH") && isOp(u"(", 1)) {
+        next();
+        skipParens();
+    } else if (isOp(u"(") && isKw(u"NOLOCK", 1)) {
+        skipParens();
+    }
+}
+
+TypeSpec Parser::parseType(int unsized) {
+    const QString name = identText();
+    int a1 = -1;
+    int a2 = -1;
+    if (acceptOp(u"(")) {
+        if (acceptKw(u"MAX"))
+            a1 = -2;
+        else if (peek().type == T::Num)
+            a1 = next().text.toInt();
+        else
+            fail();
+        if (acceptOp(u",")) {
+            if (peek().type != T::Num)
+                fail();
+            a2 = next().text.toInt();
+        }
+        expectOp(u")");
+    }
+    auto type = typeFromName(name, a1, a2);
+    if (!type)
+        throw makeError(
+            2715, 16,
+            QStringLiteral("Column, parameter, or variable #1: Cannot find data type %1.").arg(name));
+    static const QStringList sized = {QStringLiteral("VARCHAR"),   QStringLiteral("CHAR"),
+                                      QStringLiteral("NVARCHAR"),  QStringLiteral("NCHAR"),
+                                      QStringLiteral("VARBINARY"), QStringLiteral("BINARY")};
+    if (a1 == -1 && sized.contains(name.toUpper()))
+        type->length = unsized;
+    return *type;
+}
+
+} // namespace standin::sql::parser
