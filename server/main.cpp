@@ -36,11 +36,14 @@ int usage(const char* message) {
     std::fprintf(
         stderr,
         "usage: standin-server --port PORT [--data DIR] [--user NAME --password PASS] [--demo-size N]\n"
+        "                     [--login-timeout S] [--max-sessions N]\n"
         "  --port PORT     TCP port on 127.0.0.1 (0: any free port)\n"
         "  --data DIR      folder of the SQLite databases (default ./standin-data)\n"
         "  --user NAME     an extra login besides the demo login\n"
         "  --password PASS its password (or set STANDIN_PASSWORD instead)\n"
-        "  --demo-size N   products in a newly created demo company (default 2000)\n");
+        "  --demo-size N   products in a newly created demo company (default 2000)\n"
+        "  --login-timeout S  seconds a client has to log in (default 15)\n"
+        "  --max-sessions N   logged-in sessions at most (default 200)\n");
     return 2;
 }
 
@@ -56,6 +59,8 @@ int main(int argc, char** argv) {
     QString user;
     QString password = qEnvironmentVariable("STANDIN_PASSWORD");
     int demoSize = 2000;
+    standin::tds::ServerOptions serverOptions;
+    int loginTimeout = serverOptions.loginTimeoutMs / 1000;
     for (int i = 0; i < args.size(); ++i) {
         const QString& a = args[i];
         auto value = [&]() -> QString {
@@ -74,6 +79,10 @@ int main(int argc, char** argv) {
             password = value();
         else if (a == QLatin1String("--demo-size"))
             demoSize = value().toInt(&ok);
+        else if (a == QLatin1String("--login-timeout"))
+            loginTimeout = value().toInt(&ok);
+        else if (a == QLatin1String("--max-sessions"))
+            serverOptions.maxSessions = value().toInt(&ok);
         else if (a == QLatin1String("--help") || a == QLatin1String("-h"))
             return usage(nullptr);
         else
@@ -85,6 +94,11 @@ int main(int argc, char** argv) {
         return usage("--port is required");
     if (demoSize < 1)
         return usage("--demo-size must be at least 1");
+    if (loginTimeout < 1 || loginTimeout > 3600)
+        return usage("--login-timeout must be 1 to 3600 seconds");
+    if (serverOptions.maxSessions < 1)
+        return usage("--max-sessions must be at least 1");
+    serverOptions.loginTimeoutMs = loginTimeout * 1000;
     if (!user.isEmpty() && password.isEmpty())
         return usage("--user needs --password (or STANDIN_PASSWORD)");
 
@@ -100,7 +114,6 @@ int main(int argc, char** argv) {
         standin::Engine engine(standin::demo::ensureDemoDatabases(dir, options, user, password));
         standin::demo::registerProcedures(engine);
 
-        standin::tds::ServerOptions serverOptions;
         serverOptions.port = static_cast<std::uint16_t>(port);
         serverOptions.log = logLine;
         standin::tds::TdsServer server(engine, serverOptions);

@@ -4,6 +4,7 @@
 #include "Values.h"
 #include "Wire.h"
 
+#include <chrono>
 #include <exception>
 #include <functional>
 
@@ -292,13 +293,20 @@ void Connection::run() {
     } catch (const std::exception& e) {
         m_ctx.log(logPrefix() +
                   QStringLiteral("internal error: %1; connection closed").arg(QString::fromUtf8(e.what())));
+    } catch (...) {
+        m_ctx.log(logPrefix() + QStringLiteral("internal error; connection closed"));
     }
+    m_stopping = true;
+    m_cv.notify_all();
     net::shutdownBoth(m_handle);
     if (m_readerThread.joinable())
         m_readerThread.join();
     if (m_session)
         m_ctx.log(logPrefix() + QStringLiteral("disconnected (login %1)").arg(m_login));
     m_session.reset();
+    if (m_countedSession)
+        m_ctx.sessions.fetch_sub(1);
+    m_countedSession = false;
     m_finished = true;
 }
 
@@ -310,6 +318,12 @@ void Connection::refuseLogin(const SqlMessage& message) {
 }
 
 bool Connection::handshake() {
+    // Until the login succeeds only small messages are read, and only for
+    // the login time-out.
+    m_reader.setMaxMessageBytes(m_ctx.options.maxLoginMessageBytes);
+    if (m_ctx.options.loginTimeoutMs > 0)
+        m_reader.setDeadline(std::chrono::steady_clock::now() +
+                             std::chrono::milliseconds(m_ctx.options.loginTimeoutMs));
     Message m;
     if (!m_reader.read(m))
         return false;
@@ -342,6 +356,22 @@ bool Connection::handshake() {
                 .arg(database)));
         return false;
     }
+
+    if (m_ctx.sessions.fetch_add(1) >= m_ctx.options.maxSessions) {
+        m_ctx.sessions.fetch_sub(1);
+        m_ctx.log(logPrefix() + QStringLiteral("login '%1' from %2 refused: %3 sessions already")
+                                    .arg(login.userName, peer)
+                                    .arg(m_ctx.options.maxSessions));
+        refuseLogin(sql::makeError(
+            17809, 20,
+            QStringLiteral(
+                "Could not connect because the maximum number of '%1' user connections has already "
+                "been reached. The system administrator can use sp_configure to increase the "
+                "maximum value. The connection has been closed.")
+                .arg(m_ctx.options.maxSessions)));
+        return false;
+    }
+    m_countedSession = true;
 
     LoginInfo info;
     info.login = login.userName;
@@ -380,6 +410,8 @@ bool Connection::handshake() {
     putDone(out, token::Done, done::Final, 0);
     m_writer.endMessage();
     m_writer.setPacketSize(packetSize);
+    m_reader.setDeadline(std::nullopt);
+    m_reader.setMaxMessageBytes(m_ctx.options.maxMessageBytes);
 
     m_ctx.log(logPrefix() +
               QStringLiteral("connected from %1: login '%2', app '%3', host '%4', database '%5'")
@@ -395,11 +427,18 @@ void Connection::push(Item item) {
     m_cv.notify_all();
 }
 
+bool Connection::awaitingInput() {
+    std::lock_guard lock(m_mutex);
+    return m_queue.empty() && !m_handling && m_reader.waitingForBytes();
+}
+
 Connection::Item Connection::pop() {
     std::unique_lock lock(m_mutex);
+    m_handling = false;
     m_cv.wait(lock, [this] { return !m_queue.empty(); });
     Item item = std::move(m_queue.front());
     m_queue.pop_front();
+    m_handling = true;
     m_cv.notify_all();
     return item;
 }
@@ -428,6 +467,9 @@ void Connection::readerLoop() {
     } catch (const ProtocolError& e) {
         m_ctx.log(logPrefix() +
                   QStringLiteral("protocol error: %1; connection closed").arg(QString::fromUtf8(e.what())));
+    } catch (const std::exception& e) {
+        m_ctx.log(logPrefix() +
+                  QStringLiteral("internal error: %1; connection closed").arg(QString::fromUtf8(e.what())));
     }
     std::lock_guard lock(m_mutex);
     m_closing = true;
@@ -526,7 +568,26 @@ bool Connection::handleRequest(const Message& message) {
         m_writer.buffer().clear();
         replyError(protocolMessage());
         return false;
+    } catch (const Cancelled&) {
+        failRequest({});
+    } catch (const SqlMessage& e) {
+        failRequest(e);
+    } catch (const std::exception& e) {
+        m_ctx.log(logPrefix() + QStringLiteral("internal error: %1").arg(QString::fromUtf8(e.what())));
+        failRequest(sql::makeError(50000, 16, QString::fromUtf8(e.what())));
+    } catch (...) {
+        m_ctx.log(logPrefix() + QStringLiteral("internal error: unknown exception"));
+        failRequest(sql::makeError(50000, 16, QStringLiteral("Internal error.")));
     }
+    return true;
+}
+
+void Connection::failRequest(const std::optional<SqlMessage>& message) {
+    endReply([&](QByteArray& out) {
+        if (message)
+            putMessage(out, *message, m_ctx.engine.config().serverName);
+        putDone(out, token::Done, done::Error, 0);
+    });
 }
 
 void Connection::handleBatch(const Message& message) {
@@ -778,6 +839,10 @@ void Connection::handleTransaction(const Message& message) {
                        m_ctx.engine.config().serverName);
             break;
         }
+    } catch (const Cancelled&) {
+        // An attention or the client's disconnect stopped a wait for another
+        // session's lock: nothing began; endReply acknowledges the attention.
+        ok = false;
     } catch (const SqlMessage& e) {
         ok = false;
         putMessage(out, e, m_ctx.engine.config().serverName);

@@ -13,6 +13,7 @@
 #include <deque>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -23,6 +24,8 @@ struct ServerContext {
     Engine& engine;
     ServerOptions options;
     std::atomic<std::size_t> peakReplyBuffer{0};
+    // Logged-in sessions now (see ServerOptions::maxSessions).
+    std::atomic<int> sessions{0};
 
     void log(const QString& line) const {
         if (options.log)
@@ -50,6 +53,9 @@ public:
     // Thread-safe: ends the connection soon (server shutting down).
     void shutdown();
     bool finished() const { return m_finished.load(); }
+    // True when the connection waits for the client's next bytes with no
+    // request queued or running: for a driver that feeds it a whole stream.
+    bool awaitingInput();
     int spid() const { return m_spid; }
 
 private:
@@ -71,6 +77,8 @@ private:
     void handleRpc(const Message& message);
     void handleTransaction(const Message& message);
     void replyError(const SqlMessage& message, bool sendDone = true);
+    // Ends a request that failed outside the handlers' own error reporting.
+    void failRequest(const std::optional<SqlMessage>& message);
     // Ends a reply: acknowledges an attention that arrived meanwhile, or
     // writes the final DONE built by the caller.
     void endReply(const std::function<void(QByteArray&)>& writeFinal);
@@ -84,6 +92,7 @@ private:
     MessageReader m_reader;
     MessageWriter m_writer;
     std::unique_ptr<Session> m_session;
+    bool m_countedSession = false;
     QString m_login;
     std::uint64_t m_transactionId = 0;
     std::uint64_t m_nextTransactionId = 1;
@@ -92,6 +101,7 @@ private:
     std::condition_variable m_cv;
     std::deque<Item> m_queue;
     bool m_closing = false;
+    bool m_handling = false; // a popped item is being handled
     std::atomic<bool> m_attentionPending{false};
     int m_attentionsAcknowledged = 0;
     std::atomic<bool> m_stopping{false};

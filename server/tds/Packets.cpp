@@ -16,6 +16,20 @@ bool MessageReader::fill(std::size_t needed) {
             m_buffer.remove(0, static_cast<qsizetype>(m_pos));
             m_pos = 0;
         }
+        struct Waiting {
+            std::atomic<bool>& flag;
+            explicit Waiting(std::atomic<bool>& f)
+                : flag(f) {
+                flag = true;
+            }
+            ~Waiting() { flag = false; }
+        } waiting(m_waiting);
+        if (m_deadline) {
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                *m_deadline - std::chrono::steady_clock::now());
+            if (left.count() <= 0 || !net::waitReadable(m_handle, static_cast<int>(left.count())))
+                throw ProtocolError("no login within the login time-out");
+        }
         char chunk[16384];
         const long n = net::receiveSome(m_handle, chunk, sizeof chunk);
         if (n <= 0)

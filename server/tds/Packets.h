@@ -5,8 +5,10 @@
 #include <QByteArray>
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <functional>
+#include <optional>
 
 // TDS framing: a message is a run of packets (8-byte header, then payload),
 // the last one marked end-of-message.
@@ -48,10 +50,19 @@ public:
     // False when the peer closed the connection (or it failed) between messages.
     bool read(Message& out);
 
+    // True while the reader waits in the socket for more bytes.
+    bool waitingForBytes() const { return m_waiting.load(); }
+
+    void setMaxMessageBytes(std::size_t bytes) { m_max = bytes; }
+    // While set, a read that is not complete by then throws ProtocolError.
+    void setDeadline(std::optional<std::chrono::steady_clock::time_point> deadline) { m_deadline = deadline; }
+
 private:
     bool fill(std::size_t needed);
     net::Handle m_handle;
     std::size_t m_max;
+    std::optional<std::chrono::steady_clock::time_point> m_deadline;
+    std::atomic<bool> m_waiting{false};
     QByteArray m_buffer;
     std::size_t m_pos = 0;
 };

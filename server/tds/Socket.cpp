@@ -4,6 +4,8 @@
 #include <cerrno>
 #include <csignal>
 #include <cstring>
+#include <fcntl.h>
+#include <mutex>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
@@ -12,9 +14,25 @@
 
 namespace standin::tds::net {
 
+namespace {
+
+// One file handle held back for refusing clients when the process has run
+// out of handles (see refuseWaitingClient).
+std::mutex g_reserveMutex;
+int g_reserve = -1;
+
+void openReserve() {
+    if (g_reserve < 0)
+        g_reserve = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+}
+
+} // namespace
+
 void initialize() {
     // A client that vanishes mid-reply must not kill the process.
     std::signal(SIGPIPE, SIG_IGN);
+    std::lock_guard lock(g_reserveMutex);
+    openReserve();
 }
 
 Handle listenTcp(const std::string& host, std::uint16_t port, std::uint16_t& boundPort, std::string& error) {
@@ -43,22 +61,50 @@ Handle listenTcp(const std::string& host, std::uint16_t port, std::uint16_t& bou
     return fd;
 }
 
-Handle acceptClient(Handle listener, int timeoutMs, std::string& peer) {
+AcceptResult acceptClient(Handle listener, int timeoutMs, Handle& client, std::string& peer) {
+    client = kInvalidHandle;
     pollfd p{static_cast<int>(listener), POLLIN, 0};
     if (::poll(&p, 1, timeoutMs) <= 0 || !(p.revents & POLLIN))
-        return kInvalidHandle;
+        return AcceptResult::Nothing;
     sockaddr_in addr{};
     socklen_t len = sizeof addr;
     const int fd =
         ::accept4(static_cast<int>(listener), reinterpret_cast<sockaddr*>(&addr), &len, SOCK_CLOEXEC);
-    if (fd < 0)
-        return kInvalidHandle;
+    if (fd < 0) {
+        if (errno == EMFILE || errno == ENFILE || errno == ENOBUFS || errno == ENOMEM)
+            return AcceptResult::OutOfHandles;
+        return AcceptResult::Nothing;
+    }
     const int one = 1;
     ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
     char text[INET_ADDRSTRLEN] = {};
     ::inet_ntop(AF_INET, &addr.sin_addr, text, sizeof text);
     peer = std::string(text) + ':' + std::to_string(ntohs(addr.sin_port));
-    return fd;
+    client = fd;
+    return AcceptResult::Client;
+}
+
+bool refuseWaitingClient(Handle listener) {
+    std::lock_guard lock(g_reserveMutex);
+    if (g_reserve < 0)
+        return false;
+    ::close(g_reserve);
+    g_reserve = -1;
+    const int fd = ::accept4(static_cast<int>(listener), nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+    if (fd >= 0)
+        ::close(fd);
+    openReserve();
+    return fd >= 0;
+}
+
+bool waitReadable(Handle handle, int timeoutMs) {
+    pollfd p{static_cast<int>(handle), POLLIN, 0};
+    for (;;) {
+        const int n = ::poll(&p, 1, timeoutMs);
+        if (n < 0 && errno == EINTR)
+            continue;
+        return n != 0;
+    }
 }
 
 long receiveSome(Handle handle, char* data, std::size_t size) {

@@ -3,6 +3,7 @@
 #include "Connection.h"
 #include "Socket.h"
 
+#include <chrono>
 #include <list>
 #include <mutex>
 #include <set>
@@ -83,21 +84,46 @@ void TdsServer::start() {
 }
 
 void TdsServer::acceptLoop() {
+    bool outOfHandles = false;
     while (!d->stopping) {
         std::string peer;
-        const net::Handle client = net::acceptClient(d->listener, 100, peer);
+        net::Handle client = net::kInvalidHandle;
+        const net::AcceptResult result = net::acceptClient(d->listener, 100, client, peer);
         d->reap();
-        if (client == net::kInvalidHandle)
+        if (result == net::AcceptResult::OutOfHandles) {
+            // Refuse the waiting client instead of leaving it to hang, and
+            // wait a little: trying again at once would only spin.
+            if (!outOfHandles)
+                d->ctx.log(QStringLiteral("out of file handles: refusing new clients until some disconnect"));
+            outOfHandles = true;
+            net::refuseWaitingClient(d->listener);
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
             continue;
+        }
+        if (result != net::AcceptResult::Client)
+            continue;
+        if (outOfHandles) {
+            outOfHandles = false;
+            d->ctx.log(QStringLiteral("file handles available again: accepting clients"));
+        }
         std::lock_guard lock(d->mutex);
         if (d->stopping) {
             net::closeHandle(client);
             break;
         }
+        // No thread (or memory) for one more client: refuse it.
         Shared::Slot slot;
-        slot.connection = std::make_unique<Connection>(d->ctx, client, peer, d->freeSpid());
-        Connection* c = slot.connection.get();
-        slot.thread = std::thread([c] { c->run(); });
+        try {
+            slot.connection = std::make_unique<Connection>(d->ctx, client, peer, d->freeSpid());
+            Connection* c = slot.connection.get();
+            slot.thread = std::thread([c] { c->run(); });
+        } catch (const std::exception& e) {
+            if (!slot.connection)
+                net::closeHandle(client);
+            d->ctx.log(QStringLiteral("cannot serve a client from %1: %2")
+                           .arg(QString::fromStdString(peer), QString::fromUtf8(e.what())));
+            continue;
+        }
         d->live.push_back(std::move(slot));
     }
 }

@@ -23,6 +23,14 @@ struct ServerOptions {
     std::function<void(const QString&)> log;
     // Largest request accepted; a bigger one ends its connection.
     std::size_t maxMessageBytes = 64u * 1024 * 1024;
+    // Before login only PRELOGIN and LOGIN7 arrive; a bigger message ends
+    // the connection before it is buffered.
+    std::size_t maxLoginMessageBytes = 16u * 1024;
+    // A connection that has not logged in by then is closed (ms).
+    int loginTimeoutMs = 15000;
+    // Logged-in sessions at most; one more login is refused with error
+    // 17809, as SQL Server does when its user-connection limit is reached.
+    int maxSessions = 200;
 };
 
 class TdsServer {

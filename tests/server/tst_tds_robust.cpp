@@ -5,11 +5,23 @@
 #include "StandinServer.h"
 
 #include <QElapsedTimer>
+#include <QFile>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTcpSocket>
 #include <QTest>
 #include <QtEndian>
+
+#include <arpa/inet.h>
+#include <cerrno>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/time.h>
+#include <unistd.h>
+
+#include <mutex>
 
 namespace {
 
@@ -92,6 +104,18 @@ QByteArray allHeaders() {
 
 QByteArray sqlBatch(const QString& sql) {
     return allHeaders() + utf16(sql);
+}
+
+// A transaction-manager request: 5 begin, 7 commit, 8 rollback.
+QByteArray transactionRequest(quint16 request) {
+    QByteArray out = allHeaders();
+    le16(out, request);
+    if (request == 5)
+        out.append('\0'); // isolation level: unchanged
+    out.append('\0');     // no transaction name
+    if (request != 5)
+        out.append('\0'); // flags: no new transaction
+    return out;
 }
 
 struct Packet {
@@ -200,6 +224,13 @@ public:
         return false;
     }
 
+    // True when nothing at all arrives within timeoutMs.
+    bool silentFor(int timeoutMs) {
+        m_socket.waitForReadyRead(timeoutMs);
+        m_buffer.append(m_socket.readAll());
+        return m_buffer.isEmpty() && m_socket.state() == QAbstractSocket::ConnectedState;
+    }
+
     QTcpSocket& socket() { return m_socket; }
     QByteArray loginReply() const { return m_loginReply; }
 
@@ -208,6 +239,73 @@ private:
     QByteArray m_buffer;
     QByteArray m_loginReply;
 };
+
+// Resident memory of this process (the server runs in it), in KiB.
+qint64 residentKiB() {
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : f.readAll().split('\n'))
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLongLong();
+    return -1;
+}
+
+// A plain blocking socket to the server: for floods and for tests that must
+// not open file handles while connecting (the socket is made beforehand).
+class PlainSocket {
+public:
+    PlainSocket()
+        : m_fd(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0)) {
+        const timeval timeout{10, 0};
+        ::setsockopt(m_fd, SOL_SOCKET, SO_SNDTIMEO, &timeout, sizeof timeout);
+        ::setsockopt(m_fd, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
+    }
+    ~PlainSocket() {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    PlainSocket(const PlainSocket&) = delete;
+    PlainSocket& operator=(const PlainSocket&) = delete;
+
+    bool connectTo(quint16 port) {
+        sockaddr_in addr{};
+        addr.sin_family = AF_INET;
+        addr.sin_port = htons(port);
+        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        return ::connect(m_fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0;
+    }
+    // Sends until the peer refuses more or limit bytes went out; returns
+    // the bytes the connection took.
+    qint64 sendUpTo(const QByteArray& chunk, qint64 limit) {
+        qint64 sent = 0;
+        while (sent < limit) {
+            const ssize_t n = ::send(m_fd, chunk.constData(), size_t(chunk.size()), MSG_NOSIGNAL);
+            if (n <= 0)
+                break;
+            sent += n;
+        }
+        return sent;
+    }
+    // True when the server closed (or reset) the connection; false when it
+    // sent data or stayed silent for the receive time-out.
+    bool closedByPeer() {
+        char byte = 0;
+        const ssize_t n = ::recv(m_fd, &byte, 1, 0);
+        return n == 0 || (n < 0 && errno == ECONNRESET);
+    }
+
+private:
+    int m_fd;
+};
+
+// The lowest file handle number free now: with the open-files limit set
+// to it, the process cannot open one more.
+rlim_t lowestFreeHandle() {
+    const int fd = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+    ::close(fd);
+    return rlim_t(fd);
+}
 
 // The final DONE of a reply: the last 13 bytes.
 quint16 finalDoneStatus(const QByteArray& reply) {
@@ -235,6 +333,7 @@ private slots:
             q.bindValue(0, i);
             QVERIFY2(q.exec(), qPrintable(q.lastError().text()));
         }
+        QVERIFY(StandinServer::query(m_db, QStringLiteral("CREATE TABLE tds_kilit (n int)")).isActive());
     }
     void cleanupTestCase() {
         m_db.close();
@@ -357,6 +456,162 @@ private slots:
         QVERIFY(ok.login(StandinServer::defaultLogin(), StandinServer::defaultPassword(), {}));
     }
 
+    // Clients that never log in but send endless pre-login data are cut
+    // off after a few KB: memory stays near where it was.
+    void preLoginFloodClosedEarly() {
+        const qint64 before = residentKiB();
+        QVERIFY(before > 0);
+        // Full-size PRELOGIN packets without end-of-message, back to back.
+        QByteArray packet(65535, 'x');
+        packet[0] = 0x12;
+        packet[1] = 0x00;
+        packet[2] = char(0xFF);
+        packet[3] = char(0xFF);
+        const QByteArray chunk = packet.repeated(4);
+        std::vector<std::unique_ptr<PlainSocket>> flooders;
+        for (int i = 0; i < 8; ++i) {
+            flooders.push_back(std::make_unique<PlainSocket>());
+            QVERIFY(flooders.back()->connectTo(m_server->port()));
+            const qint64 taken = flooders.back()->sendUpTo(chunk, 63 * 1024 * 1024);
+            // Refused long before 63 MiB; what was taken sits in socket buffers.
+            QVERIFY2(taken < 24 * 1024 * 1024, qPrintable(QString::number(taken)));
+            QVERIFY(flooders.back()->closedByPeer());
+        }
+        const qint64 after = residentKiB();
+        QVERIFY2(after - before < 64 * 1024,
+                 qPrintable(QStringLiteral("%1 KiB before, %2 KiB after").arg(before).arg(after)));
+        QCOMPARE(StandinServer::scalar(m_db, QStringLiteral("SELECT 11")).toInt(), 11);
+    }
+
+    // A connection that does not log in within the login time-out is
+    // closed; logging in in time, and idling after login, are fine.
+    void loginTimeout_data() {
+        QTest::addColumn<int>("stage");
+        QTest::newRow("silent from the start") << 0;
+        QTest::newRow("stalls after PRELOGIN") << 1;
+        QTest::newRow("stalls inside LOGIN7") << 2;
+    }
+    void loginTimeout() {
+        QFETCH(int, stage);
+        standin::tds::ServerOptions options;
+        options.loginTimeoutMs = 300;
+        standin::tds::TdsServer quick(m_server->engine(), options);
+        quick.start();
+        RawClient c;
+        QVERIFY(c.connectTo(quick.port()));
+        if (stage >= 1) {
+            c.send(0x12, preLogin());
+            QByteArray reply;
+            QVERIFY(c.readMessage(reply));
+        }
+        if (stage == 2) {
+            const QByteArray login =
+                login7(StandinServer::defaultLogin(), StandinServer::defaultPassword(), {}, 4096);
+            QByteArray header(8, '\0');
+            header[0] = 0x10;
+            header[1] = 0x01;
+            qToBigEndian<quint16>(quint16(login.size() + 8), header.data() + 2);
+            c.sendRaw(header + login.left(40));
+        }
+        QVERIFY(c.closedByServer(10000));
+
+        RawClient inTime;
+        QVERIFY(inTime.connectTo(quick.port()));
+        QVERIFY(inTime.login(StandinServer::defaultLogin(), StandinServer::defaultPassword(), {}));
+        QTest::qWait(600); // idle past the login time-out: a session is not timed
+        inTime.send(0x01, sqlBatch(QStringLiteral("SELECT 1")));
+        QByteArray reply;
+        QVERIFY(inTime.readMessage(reply));
+        QCOMPARE(finalDoneStatus(reply), quint16(0x10));
+    }
+
+    // Beyond the session limit a login gets SQL Server's user-connection
+    // error through the driver; once a session ends, logins succeed again.
+    void sessionLimit() {
+        standin::tds::ServerOptions options;
+        options.maxSessions = 2;
+        QStringList log;
+        std::mutex logMutex;
+        options.log = [&](const QString& line) {
+            std::lock_guard lock(logMutex);
+            log << line;
+        };
+        standin::tds::TdsServer capped(m_server->engine(), options);
+        capped.start();
+        QString connection = m_server->connectionString();
+        connection.replace(QStringLiteral("PORT=%1;").arg(m_server->port()),
+                           QStringLiteral("PORT=%1;").arg(capped.port()));
+        auto open = [&](const QString& name) {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QODBC"), name);
+            db.setDatabaseName(connection);
+            db.open();
+            return db;
+        };
+        {
+            QSqlDatabase one = open(QStringLiteral("cap1"));
+            QSqlDatabase two = open(QStringLiteral("cap2"));
+            QVERIFY(one.isOpen());
+            QVERIFY(two.isOpen());
+            QSqlDatabase three = open(QStringLiteral("cap3"));
+            QVERIFY(!three.isOpen());
+            QVERIFY2(
+                three.lastError().text().contains(QStringLiteral("maximum number of '2' user connections")),
+                qPrintable(three.lastError().text()));
+            QCOMPARE(StandinServer::scalar(two, QStringLiteral("SELECT 12")).toInt(), 12);
+            one.close();
+            QTRY_COMPARE_WITH_TIMEOUT(capped.connectionCount(), 1, 5000);
+            QSqlDatabase four = open(QStringLiteral("cap4"));
+            QVERIFY2(four.isOpen(), qPrintable(four.lastError().text()));
+            QCOMPARE(StandinServer::scalar(four, QStringLiteral("SELECT 13")).toInt(), 13);
+            two.close();
+            three.close();
+            four.close();
+        }
+        for (const QString& name :
+             {QStringLiteral("cap1"), QStringLiteral("cap2"), QStringLiteral("cap3"), QStringLiteral("cap4")})
+            QSqlDatabase::removeDatabase(name);
+        std::lock_guard lock(logMutex);
+        QVERIFY(log.filter(QStringLiteral("2 sessions already")).size() == 1);
+    }
+
+    // When the process runs out of file handles, clients that arrive are
+    // refused at once (not left hanging), the server says so once, and it
+    // serves again when handles are free.
+    void outOfFileHandles() {
+        QStringList log;
+        std::mutex logMutex;
+        standin::tds::ServerOptions options;
+        options.log = [&](const QString& line) {
+            std::lock_guard lock(logMutex);
+            log << line;
+        };
+        standin::tds::TdsServer server(m_server->engine(), options);
+        server.start();
+        // The clients' sockets exist before the limit drops to what is open.
+        std::vector<std::unique_ptr<PlainSocket>> clients;
+        for (int i = 0; i < 5; ++i)
+            clients.push_back(std::make_unique<PlainSocket>());
+        rlimit saved{};
+        QVERIFY(::getrlimit(RLIMIT_NOFILE, &saved) == 0);
+        rlimit lowered = saved;
+        lowered.rlim_cur = lowestFreeHandle();
+        QVERIFY(::setrlimit(RLIMIT_NOFILE, &lowered) == 0);
+        int refused = 0;
+        for (auto& client : clients) {
+            if (client->connectTo(server.port()) && client->closedByPeer())
+                ++refused;
+        }
+        QVERIFY(::setrlimit(RLIMIT_NOFILE, &saved) == 0);
+        QCOMPARE(refused, 5);
+
+        RawClient later;
+        QVERIFY(later.connectTo(server.port()));
+        QVERIFY(later.login(StandinServer::defaultLogin(), StandinServer::defaultPassword(), {}));
+        std::lock_guard lock(logMutex);
+        QCOMPARE(log.filter(QStringLiteral("out of file handles")).size(), 1);
+        QCOMPARE(log.filter(QStringLiteral("accepting clients")).size(), 1);
+    }
+
     // A client that reads part of a long result and vanishes.
     void clientVanishesMidResult() {
         const int before = m_server->server().connectionCount();
@@ -410,6 +665,120 @@ private slots:
         c.send(0x01, sqlBatch(QStringLiteral("SELECT 2")));
         QVERIFY(c.readMessage(reply));
         QCOMPARE(finalDoneStatus(reply), quint16(0x10));
+    }
+
+    // A begin-transaction request waiting for another session's write lock
+    // is stopped by an attention or by its client going away. Either way
+    // only that request ends; the lock holder and everyone else go on.
+    void beginCancelledWhileWaitingForLock_data() {
+        QTest::addColumn<bool>("disconnect");
+        QTest::newRow("attention") << false;
+        QTest::newRow("client disconnects") << true;
+    }
+    void beginCancelledWhileWaitingForLock() {
+        QFETCH(bool, disconnect);
+        QByteArray reply;
+        RawClient holder;
+        QVERIFY(holder.connectTo(m_server->port()));
+        QVERIFY(holder.login(StandinServer::defaultLogin(), StandinServer::defaultPassword(), {}));
+        holder.send(0x0E, transactionRequest(5));
+        QVERIFY(holder.readMessage(reply));
+        QCOMPARE(finalDoneStatus(reply), quint16(0));
+        holder.send(0x01, sqlBatch(QStringLiteral("INSERT INTO tds_kilit VALUES (1)")));
+        QVERIFY(holder.readMessage(reply));
+        QCOMPARE(finalDoneStatus(reply), quint16(0x10));
+        const int withHolder = m_server->server().connectionCount();
+
+        RawClient waiter;
+        QVERIFY(waiter.connectTo(m_server->port()));
+        QVERIFY(waiter.login(StandinServer::defaultLogin(), StandinServer::defaultPassword(), {}));
+        waiter.send(0x0E, transactionRequest(5));
+        QVERIFY(waiter.silentFor(300)); // waiting for the holder's lock
+        // Others are served while it waits; they do not see the holder's row.
+        QCOMPARE(StandinServer::scalar(m_db, QStringLiteral("SELECT COUNT(*) FROM tds_kilit")).toInt(), 0);
+
+        if (disconnect) {
+            waiter.socket().abort();
+            QTRY_COMPARE_WITH_TIMEOUT(m_server->server().connectionCount(), withHolder, 10000);
+        } else {
+            waiter.send(0x06, {});
+            QVERIFY(waiter.readMessage(reply));
+            QCOMPARE(finalDoneStatus(reply), quint16(0x20));
+            // The waiter's connection goes on, outside any transaction.
+            waiter.send(0x01, sqlBatch(QStringLiteral("SELECT @@TRANCOUNT")));
+            QVERIFY(waiter.readMessage(reply));
+            QCOMPARE(finalDoneStatus(reply), quint16(0x10));
+        }
+        QCOMPARE(StandinServer::scalar(m_db, QStringLiteral("SELECT 8")).toInt(), 8);
+        // The holder still holds its transaction and ends it.
+        holder.send(0x01, sqlBatch(QStringLiteral("INSERT INTO tds_kilit VALUES (2)")));
+        QVERIFY(holder.readMessage(reply));
+        QCOMPARE(finalDoneStatus(reply), quint16(0x10));
+        holder.send(0x0E, transactionRequest(8));
+        QVERIFY(holder.readMessage(reply));
+        QCOMPARE(finalDoneStatus(reply), quint16(0));
+        QCOMPARE(StandinServer::scalar(m_db, QStringLiteral("SELECT COUNT(*) FROM tds_kilit")).toInt(), 0);
+    }
+
+    // A client that vanishes inside its transaction: its work is rolled
+    // back and its lock released; nobody else is disturbed.
+    void droppedConnectionRollsBack() {
+        QByteArray reply;
+        {
+            RawClient c;
+            QVERIFY(c.connectTo(m_server->port()));
+            QVERIFY(c.login(StandinServer::defaultLogin(), StandinServer::defaultPassword(), {}));
+            c.send(0x0E, transactionRequest(5));
+            QVERIFY(c.readMessage(reply));
+            c.send(0x01, sqlBatch(QStringLiteral("INSERT INTO tds_kilit VALUES (3)")));
+            QVERIFY(c.readMessage(reply));
+            QCOMPARE(finalDoneStatus(reply), quint16(0x10));
+            c.socket().abort();
+        }
+        RawClient next;
+        QVERIFY(next.connectTo(m_server->port()));
+        QVERIFY(next.login(StandinServer::defaultLogin(), StandinServer::defaultPassword(), {}));
+        next.send(0x0E, transactionRequest(5)); // gets the lock once the dropped one let it go
+        QVERIFY(next.readMessage(reply));
+        QCOMPARE(finalDoneStatus(reply), quint16(0));
+        next.send(0x0E, transactionRequest(7));
+        QVERIFY(next.readMessage(reply));
+        QCOMPARE(finalDoneStatus(reply), quint16(0));
+        QCOMPARE(StandinServer::scalar(m_db, QStringLiteral("SELECT COUNT(*) FROM tds_kilit")).toInt(), 0);
+    }
+
+    // The same through the application's driver: a begin-transaction with
+    // a 2 s request time-out while another session holds the lock. When the
+    // time-out expires FreeTDS drops the connection: the server ends that
+    // session only, and the holder and everyone else go on.
+    void beginTimesOutThroughDriver() {
+        QSqlDatabase holder = m_server->openDatabase(QStringLiteral("holder"));
+        QVERIFY(holder.isOpen());
+        QVERIFY(holder.transaction());
+        QVERIFY(StandinServer::query(holder, QStringLiteral("INSERT INTO tds_kilit VALUES (4)")).isActive());
+        const int withHolder = m_server->server().connectionCount();
+        {
+            QSqlDatabase waiter =
+                QSqlDatabase::addDatabase(QStringLiteral("QODBC"), QStringLiteral("waiter"));
+            waiter.setDatabaseName(m_server->connectionString() + QStringLiteral("Timeout=2;"));
+            QVERIFY2(waiter.open(), qPrintable(waiter.lastError().text()));
+            QVERIFY(!waiter.transaction());
+            QVERIFY2(waiter.lastError().text().contains(QStringLiteral("Timeout expired")),
+                     qPrintable(waiter.lastError().text()));
+            waiter.close();
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("waiter"));
+        QTRY_COMPARE_WITH_TIMEOUT(m_server->server().connectionCount(), withHolder, 10000);
+        QCOMPARE(StandinServer::scalar(m_db, QStringLiteral("SELECT 9")).toInt(), 9);
+        QVERIFY(StandinServer::query(holder, QStringLiteral("INSERT INTO tds_kilit VALUES (5)")).isActive());
+        QVERIFY(holder.rollback());
+        holder.close();
+        holder = QSqlDatabase();
+        QSqlDatabase::removeDatabase(QStringLiteral("holder"));
+        // The lock is free again.
+        QVERIFY(m_db.transaction());
+        QCOMPARE(StandinServer::scalar(m_db, QStringLiteral("SELECT COUNT(*) FROM tds_kilit")).toInt(), 0);
+        QVERIFY(m_db.rollback());
     }
 
     // Replies are cut at the negotiated packet size; a request may come in
