@@ -1,20 +1,29 @@
 #!/usr/bin/env bash
-# The client on the embedded demo server, in one command:
-#
-#   ./run.sh                 dealer installation (log in as BAYI01 / 1234)
-#   ./run.sh plasiyer        sales representative installation (PLS01 / 1234)
-#   ./run.sh destek          sales representative installation for the
-#                            sales-support user (DESTEK / 1234)
-#
-# Installs what is missing, builds the client and the stand-in server,
-# creates the demo company in ./run/data when it is missing, starts the
-# server on 127.0.0.1, writes Ayarlar.ini beside the client for the chosen
-# installation, starts the client and stops the server when the client ends.
-#
-# Environment: BUILD_DIR (default build), SIPARIS_PORT (default 14330, the
-# client's built-in port), DEMO_SIZE (products of a new demo company, 2000).
+# The client on the embedded demo server, in one command. What it does step
+# by step: README.md, "Running the client".
 set -euo pipefail
 cd "$(dirname "$0")"
+
+usage() {
+  cat <<'EOF'
+usage: ./run.sh [bayi|plasiyer|destek]
+
+Builds the client and the stand-in server, starts the server on 127.0.0.1
+with the demo company in run/data, and the client set up as one of the demo
+installations (password 1234 for each login):
+
+  bayi       dealer installation, log in as BAYI01 (the default)
+  plasiyer   sales representative installation, log in as PLS01
+  destek     sales representative installation for sales support, DESTEK
+
+Environment:
+  SIPARIS_PORT  port of the stand-in server (default 14330, the client's own)
+  BUILD_DIR     build folder (default build)
+  DEMO_SIZE     products of a newly created demo company (default 2000)
+
+Needs a display; without one: xvfb-run -a ./run.sh
+EOF
+}
 
 kurulum=${1:-bayi}
 case "$kurulum" in
@@ -22,10 +31,11 @@ case "$kurulum" in
   plasiyer) mod=0; kod=PLS01;  terminal=1 ;;
   destek)   mod=0; kod=DESTEK; terminal=1 ;;
   -h|--help)
-    sed -n '2,16p' "$0" | sed 's/^# \{0,1\}//'
+    usage
     exit 0 ;;
   *)
-    echo "run.sh: unknown installation '$kurulum' (bayi, plasiyer or destek)" >&2
+    echo "run.sh: unknown installation '$kurulum'" >&2
+    usage >&2
     exit 2 ;;
 esac
 
@@ -61,7 +71,9 @@ fi
 # The stand-in server in the background; stopped whatever way we leave.
 echo "run.sh: starting the stand-in server on 127.0.0.1:$PORT (data in $DATA_DIR) ..."
 : >"$LOG"
-"$SERVER" --port "$PORT" --data "$DATA_DIR" --demo-size "$DEMO_SIZE" 2>>"$LOG" &
+# The ready line comes on standard output, the log on standard error: both
+# go to the log file.
+"$SERVER" --port "$PORT" --data "$DATA_DIR" --demo-size "$DEMO_SIZE" >>"$LOG" 2>&1 &
 server_pid=$!
 stop_server() {
   if kill -0 "$server_pid" 2>/dev/null; then
@@ -85,7 +97,9 @@ if ! grep -q "ready" "$LOG"; then
   echo "run.sh: the stand-in server did not get ready in 2 minutes; see $LOG" >&2
   exit 1
 fi
-grep "ready" "$LOG"
+# What the server said while starting (also whether it kept an existing
+# company of another size).
+sed 's/^/  /' "$LOG"
 
 # Ayarlar.ini beside the client: host and port enciphered by the client
 # itself; the installation's login mode, terminal and user code. The demo

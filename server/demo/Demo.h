@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <optional>
 
 // The demo company: schema of the company and ERP databases, the server-side
 // procedures, and a deterministic generator of realistic content.
@@ -34,6 +35,11 @@ inline constexpr int kSchemaVersion = 3;
 // (plus the given extra login, when not empty). Throws std::runtime_error.
 EngineConfig ensureDemoDatabases(const QString& dir, const DemoOptions& options,
                                  const QString& extraLogin = {}, const QString& extraPassword = {});
+
+// The company a folder already holds, as ensureDemoDatabases would keep it
+// (both files there with the current schema version): its size, seed,
+// reference date and whether it has content. Nothing when it would create one.
+std::optional<DemoOptions> existingDemo(const QString& dir);
 
 // Registers every procedure of the demo company with the engine.
 void registerProcedures(Engine& engine);

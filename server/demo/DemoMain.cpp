@@ -6,11 +6,14 @@
 #include <QElapsedTimer>
 
 #include <cstdio>
+#include <optional>
 #include <stdexcept>
 
 // standin-demo: creates the demo company's two SQLite files in a folder, so
 // that a company of any size can be made and looked at with sqlite3 without
-// starting the server.
+// starting the server. A folder that already holds a company keeps it; asking
+// for another size, seed or date there is refused with exit status 3, never
+// silently ignored.
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("standin-demo"));
@@ -20,10 +23,10 @@ int main(int argc, char** argv) {
     parser.addHelpOption();
     const QCommandLineOption dirOption(QStringList{QStringLiteral("d"), QStringLiteral("dir")},
                                        QStringLiteral("Folder of the database files."),
-                                       QStringLiteral("folder"), QStringLiteral("demo-data"));
+                                       QStringLiteral("folder"), QStringLiteral("run/data"));
     const QCommandLineOption sizeOption(QStringList{QStringLiteral("n"), QStringLiteral("demo-size")},
                                         QStringLiteral("Number of products."), QStringLiteral("count"),
-                                        QStringLiteral("5000"));
+                                        QStringLiteral("2000"));
     const QCommandLineOption seedOption(QStringLiteral("seed"), QStringLiteral("Seed of the generator."),
                                         QStringLiteral("number"), QStringLiteral("1"));
     const QCommandLineOption dateOption(
@@ -48,10 +51,33 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "standin-demo: invalid --demo-size, --seed or --date\n");
         return 2;
     }
+    const QString dir = QDir(parser.value(dirOption)).absolutePath();
+    const QString shownDir = QDir::toNativeSeparators(parser.value(dirOption));
+    if (const std::optional<standin::demo::DemoOptions> existing = standin::demo::existingDemo(dir)) {
+        const QString what = QStringLiteral("%1 products (seed %2, dated %3%4)")
+                                 .arg(existing->products)
+                                 .arg(existing->seed)
+                                 .arg(existing->referenceDate.toString(Qt::ISODate),
+                                      existing->withContent ? QString() : QStringLiteral(", schema only"));
+        const bool differs = (parser.isSet(sizeOption) && options.products != existing->products) ||
+                             (parser.isSet(seedOption) && options.seed != existing->seed) ||
+                             (parser.isSet(dateOption) && options.referenceDate != existing->referenceDate) ||
+                             options.withContent != existing->withContent;
+        if (differs) {
+            std::fprintf(stderr,
+                         "standin-demo: %s already holds a demo company of %s; it is kept as it is (with its "
+                         "baskets and orders) and nothing was created.\n"
+                         "  To make the one asked for, use another --dir, or stop every server using this "
+                         "folder and delete it first.\n",
+                         qPrintable(shownDir), qPrintable(what));
+            return 3;
+        }
+        std::printf("%s already holds a demo company of %s; kept as it is.\n", qPrintable(shownDir),
+                    qPrintable(what));
+    }
     try {
         QElapsedTimer timer;
         timer.start();
-        const QString dir = QDir(parser.value(dirOption)).absolutePath();
         const standin::EngineConfig config = standin::demo::ensureDemoDatabases(dir, options);
         for (const auto& db : config.databases)
             std::printf("%s: %s\n", qPrintable(db.name), qPrintable(QDir::toNativeSeparators(db.path)));

@@ -19,6 +19,7 @@
 #include <cmath>
 #include <cstdio>
 #include <iterator>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -100,24 +101,52 @@ double round2(double value) {
     return std::round(value * 100.0) / 100.0;
 }
 
-// A schema-version row of the current version in a readable file.
-bool isCurrent(const QString& path, const QString& name) {
+// The schema row of a database file: version, seed, size and reference date
+// of the company it holds. Nothing for a missing or unreadable file.
+struct SchemaRow {
+    int version = 0;
+    DemoOptions options;
+};
+
+std::optional<SchemaRow> readSchemaRow(const QString& path, const QString& name) {
     if (!QFileInfo::exists(path))
-        return false;
+        return std::nullopt;
+    std::optional<SchemaRow> found;
     sqlite3* db = nullptr;
-    bool current = false;
     if (sqlite3_open_v2(path.toStdString().c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
         sqlite3_stmt* stmt = nullptr;
-        if (sqlite3_prepare_v2(db, "SELECT VERSION FROM STANDIN_SCHEMA WHERE NAME = ?", -1, &stmt, nullptr) ==
-            SQLITE_OK) {
+        if (sqlite3_prepare_v2(
+                db, "SELECT VERSION, SEED, PRODUCTS, REFERENCE_DATE FROM STANDIN_SCHEMA WHERE NAME = ?", -1,
+                &stmt, nullptr) == SQLITE_OK) {
             const std::string key = name.toStdString();
             sqlite3_bind_text(stmt, 1, key.c_str(), -1, SQLITE_TRANSIENT);
-            current = sqlite3_step(stmt) == SQLITE_ROW && sqlite3_column_int(stmt, 0) == kSchemaVersion;
+            if (sqlite3_step(stmt) == SQLITE_ROW) {
+                SchemaRow row;
+                row.version = sqlite3_column_int(stmt, 0);
+                row.options.seed = static_cast<std::uint64_t>(sqlite3_column_int64(stmt, 1));
+                row.options.products = sqlite3_column_int(stmt, 2);
+                row.options.withContent = row.options.products > 0;
+                if (const auto* date = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 3)))
+                    row.options.referenceDate =
+                        QDate::fromString(QString::fromUtf8(date).left(10), Qt::ISODate);
+                found = row;
+            }
         }
         sqlite3_finalize(stmt);
     }
     sqlite3_close(db);
-    return current;
+    return found;
+}
+
+// <dir>/<name>.sqlite, the file of one database.
+QString databasePath(const QString& dir, const QString& name) {
+    return QDir(dir).absoluteFilePath(name + QStringLiteral(".sqlite"));
+}
+
+// A schema-version row of the current version in a readable file.
+bool isCurrent(const QString& path, const QString& name) {
+    const std::optional<SchemaRow> row = readSchemaRow(path, name);
+    return row && row->version == kSchemaVersion;
 }
 
 void removeDatabaseFiles(const QString& path) {
@@ -804,14 +833,22 @@ void createDatabases(const QString& companyPath, const QString& erpPath, const D
 
 } // namespace
 
+std::optional<DemoOptions> existingDemo(const QString& dir) {
+    const std::optional<SchemaRow> company =
+        readSchemaRow(databasePath(dir, kCompanyDatabase), kCompanyDatabase);
+    if (!company || company->version != kSchemaVersion ||
+        !isCurrent(databasePath(dir, kErpDatabase), kErpDatabase))
+        return std::nullopt;
+    return company->options;
+}
+
 EngineConfig ensureDemoDatabases(const QString& dir, const DemoOptions& options, const QString& extraLogin,
                                  const QString& extraPassword) {
     initDemoResources();
     if (!QDir().mkpath(dir))
         throw std::runtime_error("cannot create " + dir.toStdString());
-    const QDir folder(dir);
-    const QString companyPath = folder.absoluteFilePath(kCompanyDatabase + QStringLiteral(".sqlite"));
-    const QString erpPath = folder.absoluteFilePath(kErpDatabase + QStringLiteral(".sqlite"));
+    const QString companyPath = databasePath(dir, kCompanyDatabase);
+    const QString erpPath = databasePath(dir, kErpDatabase);
 
     if (!isCurrent(companyPath, kCompanyDatabase) || !isCurrent(erpPath, kErpDatabase)) {
         // Built under temporary names and renamed when complete, so that an

@@ -1,5 +1,6 @@
-// The standin-server program: arguments, the ready line, logins, one log line
-// per connection and per error, and a clean stop on SIGTERM/SIGINT.
+// The standin-server program: arguments, the ready line (standard output),
+// logins, one log line per connection and per error (standard error), and a
+// clean stop on SIGTERM/SIGINT.
 #include "StandinServer.h"
 #include "TestDir.h"
 
@@ -30,14 +31,16 @@ public:
         process.start(kProgram, args);
         if (!process.waitForStarted(10000))
             return false;
-        // Creating the demo company takes a moment; then "ready" names the port.
+        // Creating the demo company takes a moment; then "ready" names the
+        // port, on standard output (the log goes to standard error).
         static const QRegularExpression ready(QStringLiteral("ready on 127\\.0\\.0\\.1:(\\d+)"));
         QElapsedTimer timer;
         timer.start();
         while (timer.elapsed() < 120000) {
             process.waitForReadyRead(200);
             log += QString::fromUtf8(process.readAllStandardError());
-            const auto m = ready.match(log);
+            output += QString::fromUtf8(process.readAllStandardOutput());
+            const auto m = ready.match(output);
             if (m.hasMatch()) {
                 port = m.captured(1).toUShort();
                 return true;
@@ -64,7 +67,8 @@ public:
     }
 
     QProcess process;
-    QString log;
+    QString log;    // standard error
+    QString output; // standard output
     quint16 port = 0;
 };
 
@@ -122,18 +126,22 @@ private slots:
         QVERIFY2(server.log.contains(QStringLiteral("error 208")), qPrintable(server.log));
         QVERIFY2(server.log.contains(QStringLiteral("stopped")), qPrintable(server.log));
         QVERIFY(!server.log.contains(StandinServer::defaultPassword()));
+        // Standard output carries the ready line and nothing else.
+        QCOMPARE(server.output.count(QLatin1Char('\n')), 1);
+        QVERIFY2(!server.log.contains(QStringLiteral("ready on")), qPrintable(server.log));
         QVERIFY(!server.log.contains(QStringLiteral("Ek.Giris.77")));
     }
 
-    // A second start over the same folder uses the databases already there.
+    // A second start over the same folder uses the databases already there;
+    // a --demo-size that differs from the kept company's is named in the log.
     void keepsItsData() {
         TestDir dir;
-        const QStringList args = {QStringLiteral("--port"),      QStringLiteral("0"),
-                                  QStringLiteral("--data"),      dir.path(),
-                                  QStringLiteral("--demo-size"), QStringLiteral("30")};
+        const QStringList args = {QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--data"),
+                                  dir.path(), QStringLiteral("--demo-size")};
         {
             ServerProcess first;
-            QVERIFY2(first.start(args), qPrintable(first.log));
+            QVERIFY2(first.start(args + QStringList{QStringLiteral("30")}), qPrintable(first.log));
+            QVERIFY2(!first.log.contains(QStringLiteral("already holds")), qPrintable(first.log));
             {
                 QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QODBC"), QStringLiteral("keep"));
                 db.setDatabaseName(first.connectionString(
@@ -147,7 +155,10 @@ private slots:
             QVERIFY(first.stop(SIGTERM));
         }
         ServerProcess second;
-        QVERIFY2(second.start(args), qPrintable(second.log));
+        QVERIFY2(second.start(args + QStringList{QStringLiteral("50")}), qPrintable(second.log));
+        QVERIFY2(second.log.contains(QStringLiteral("already holds a company of 30 products")) &&
+                     second.log.contains(QStringLiteral("--demo-size 50 applies only to a new company")),
+                 qPrintable(second.log));
         {
             QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QODBC"), QStringLiteral("keep"));
             db.setDatabaseName(second.connectionString(
@@ -178,6 +189,19 @@ private slots:
         QCOMPARE(first.process.exitCode(), 0);
     }
 
+    // --help is no mistake: the usage on standard output, exit 0.
+    void help() {
+        QProcess p;
+        p.start(kProgram, {QStringLiteral("--help")});
+        QVERIFY(p.waitForFinished(10000));
+        QCOMPARE(p.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(p.exitCode(), 0);
+        const QString out = QString::fromUtf8(p.readAllStandardOutput());
+        QVERIFY2(out.startsWith(QStringLiteral("usage: standin-server --port PORT")), qPrintable(out));
+        QVERIFY(out.contains(QStringLiteral("--demo-size N")));
+        QCOMPARE(p.readAllStandardError(), QByteArray());
+    }
+
     void badArguments_data() {
         QTest::addColumn<QStringList>("args");
         QTest::newRow("no port") << QStringList{QStringLiteral("--data"), QStringLiteral("/tmp/x")};
@@ -197,6 +221,7 @@ private slots:
         QVERIFY(p.waitForFinished(10000));
         QCOMPARE(p.exitCode(), 2);
         QVERIFY(QString::fromUtf8(p.readAllStandardError()).contains(QStringLiteral("usage:")));
+        QCOMPARE(p.readAllStandardOutput(), QByteArray());
     }
 };
 
