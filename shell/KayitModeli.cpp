@@ -19,7 +19,7 @@ sql::Error KayitModeli::yukle(sql::Query& query) {
         QList<QVariant> satir;
         satir.reserve(indeksler.size());
         for (int i : std::as_const(indeksler))
-            satir.append(i >= 0 ? query.qt().value(i) : QVariant());
+            satir.append(i >= 0 ? query.value(i) : QVariant());
         satirlar.append(std::move(satir));
     }
     satirlariAyarla(std::move(satirlar));

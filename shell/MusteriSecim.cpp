@@ -128,7 +128,7 @@ bool TMusteriSecim::AyniCariVarMi(const QString& kod, sql::Error* hata) {
     }
     qlonglong adet = 0;
     if (ok && q.next())
-        adet = q.qt().value(0).toLongLong();
+        adet = q.value(0).toLongLong();
     if (hata)
         *hata = q.error();
     return adet > 1;

@@ -1,13 +1,8 @@
 #include "SqlHelper.h"
 
-#include <QSqlDriver>
-#include <QSqlField>
-#include <QSqlResult>
+#include "OdbcStatement.h"
 
-#ifdef SHELL_HAVE_ODBC
-#include <sql.h>
-#include <sqlext.h>
-#endif
+#include <QSqlField>
 
 namespace sql {
 
@@ -26,38 +21,6 @@ bool Error::isConnectionError() const {
            all.contains(QLatin1String("Communication link failure"), Qt::CaseInsensitive) ||
            all.contains(QLatin1String("Read from the server failed"), Qt::CaseInsensitive) ||
            all.contains(QLatin1String("Write to the server failed"), Qt::CaseInsensitive);
-}
-
-Error Error::fromQuery(const QSqlQuery& q) {
-    Error out = fromQt(q.lastError());
-#ifdef SHELL_HAVE_ODBC
-    const QSqlResult* result = q.result();
-    const QVariant handle = result ? result->handle() : QVariant();
-    if (handle.isValid() && handle.metaType() == QMetaType::fromType<SQLHANDLE>()) {
-        SQLHANDLE stmt = *static_cast<SQLHANDLE const*>(handle.data());
-        if (stmt) {
-            SQLCHAR state[SQL_SQLSTATE_SIZE + 1] = {};
-            SQLINTEGER native = 0;
-            SQLCHAR message[SQL_MAX_MESSAGE_LENGTH] = {};
-            SQLSMALLINT length = 0;
-            if (SQL_SUCCEEDED(SQLGetDiagRec(SQL_HANDLE_STMT, stmt, 1, state, &native, message,
-                                            SQLSMALLINT(sizeof(message)), &length)))
-                out.sqlState = QString::fromLatin1(reinterpret_cast<const char*>(state));
-        }
-    }
-    // A connection that broke while reading the reply is reported with a
-    // general SQLSTATE; the driver marks the connection itself as dead.
-    const QSqlDriver* driver = q.driver();
-    const QVariant dbc = driver ? driver->handle() : QVariant();
-    if (out.isError() && dbc.isValid() && dbc.metaType() == QMetaType::fromType<SQLHANDLE>()) {
-        SQLHANDLE connection = *static_cast<SQLHANDLE const*>(dbc.data());
-        SQLUINTEGER dead = SQL_CD_FALSE;
-        if (connection && SQL_SUCCEEDED(SQLGetConnectAttr(connection, SQL_ATTR_CONNECTION_DEAD, &dead,
-                                                          SQL_IS_UINTEGER, nullptr)))
-            out.connectionDead = dead == SQL_CD_TRUE;
-    }
-#endif
-    return out;
 }
 
 Error Error::fromQt(const QSqlError& e) {
@@ -104,8 +67,16 @@ int toInt(const QVariant& value) {
     return ok ? i : qRound(value.toDouble());
 }
 
-QStringList placeholderNames(const QString& statement) {
-    QStringList names;
+namespace {
+
+struct Placeholder {
+    qsizetype start = 0;  // the colon
+    qsizetype length = 0; // colon and name
+    QString name;
+};
+
+QList<Placeholder> placeholders(const QString& statement) {
+    QList<Placeholder> out;
     const qsizetype n = statement.size();
     QChar quote;
     for (qsizetype i = 0; i < n; ++i) {
@@ -128,17 +99,12 @@ QStringList placeholderNames(const QString& statement) {
         qsizetype j = i + 1;
         while (j < n && (statement.at(j).isLetterOrNumber() || statement.at(j) == QLatin1Char('_')))
             ++j;
-        if (j > i + 1) {
-            const QString name = statement.mid(i + 1, j - i - 1);
-            if (!names.contains(name, Qt::CaseInsensitive))
-                names.append(name);
-        }
+        if (j > i + 1)
+            out.append({i, j - i, statement.mid(i + 1, j - i - 1)});
         i = j - 1;
     }
-    return names;
+    return out;
 }
-
-namespace {
 
 QString withoutColon(const QString& name) {
     return name.startsWith(QLatin1Char(':')) ? name.mid(1) : name;
@@ -146,107 +112,138 @@ QString withoutColon(const QString& name) {
 
 } // namespace
 
-Query::Query(const QSqlDatabase& db)
-    : m_query(db) {
-    m_query.setForwardOnly(true);
+QStringList placeholderNames(const QString& statement) {
+    QStringList names;
+    for (const Placeholder& p : placeholders(statement))
+        if (!names.contains(p.name, Qt::CaseInsensitive))
+            names.append(p.name);
+    return names;
 }
+
+QString positionalStatement(const QString& statement, QStringList* names) {
+    QString out;
+    out.reserve(statement.size());
+    qsizetype from = 0;
+    for (const Placeholder& p : placeholders(statement)) {
+        out += QStringView(statement).mid(from, p.start - from);
+        out += QLatin1Char('?');
+        from = p.start + p.length;
+        if (names)
+            names->append(p.name);
+    }
+    out += QStringView(statement).mid(from);
+    return out;
+}
+
+Query::Query(const QSqlDatabase& db)
+    : m_db(db) {}
+
+Query::~Query() = default;
 
 bool Query::prepare(const QString& statement) {
     m_error = {};
-    m_bound.clear();
-    m_placeholders = placeholderNames(statement);
-    m_query.setForwardOnly(true);
-    if (!m_query.prepare(statement)) {
-        m_error = Error::fromQuery(m_query);
-        if (!m_error.isError())
-            m_error = Error::make(QSqlError::StatementError, QStringLiteral("prepare failed"));
+    m_statement.reset();
+    m_values.clear();
+    m_markers.clear();
+    m_text = positionalStatement(statement, &m_markers);
+    if (!m_db.isOpen()) {
+        m_error = Error::make(QSqlError::ConnectionError, QStringLiteral("Connection not open"));
         return false;
     }
     return true;
 }
 
 void Query::bind(const QString& name, const QVariant& value) {
-    const QString bare = withoutColon(name);
-    m_query.bindValue(QLatin1Char(':') + bare, value);
-    if (!m_bound.contains(bare, Qt::CaseInsensitive))
-        m_bound.append(bare);
+    m_values.insert(withoutColon(name).toLower(), value);
 }
 
 bool Query::exec() {
     m_error = {};
-    for (const QString& p : std::as_const(m_placeholders))
-        if (!m_bound.contains(p, Qt::CaseInsensitive)) {
+    std::vector<odbc::Parameter> params;
+    params.reserve(size_t(m_markers.size()));
+    for (const QString& p : std::as_const(m_markers)) {
+        const auto it = m_values.constFind(p.toLower());
+        if (it == m_values.constEnd()) {
             m_error =
                 Error::make(QSqlError::StatementError, QStringLiteral("Parameter '%1' has no value").arg(p));
             return false;
         }
-    applyTimeout();
-    if (!m_query.exec()) {
-        m_error = Error::fromQuery(m_query);
-        return false;
+        params.push_back({it.value(), odbc::Direction::In, QMetaType::UnknownType, 0, 0, 0});
     }
-    return true;
-}
-
-void Query::applyTimeout() {
-    if (m_timeout <= 0)
-        return;
-#ifdef SHELL_HAVE_ODBC
-    // The statement handle exists from prepare on; the driver reads the
-    // attribute when the statement runs.
-    const QSqlResult* result = m_query.result();
-    const QVariant handle = result ? result->handle() : QVariant();
-    if (handle.isValid() && handle.metaType() == QMetaType::fromType<SQLHANDLE>()) {
-        SQLHANDLE stmt = *static_cast<SQLHANDLE const*>(handle.data());
-        if (stmt)
-            SQLSetStmtAttr(stmt, SQL_ATTR_QUERY_TIMEOUT,
-                           reinterpret_cast<SQLPOINTER>(static_cast<SQLULEN>(m_timeout)), 0);
-    }
-#endif
+    return run(m_text, params);
 }
 
 bool Query::exec(const QString& statement) {
-    if (m_timeout > 0) {
-        // A time-out needs the statement handle before the statement runs.
-        if (!prepare(statement))
-            return false;
-        return exec();
-    }
     m_error = {};
-    m_placeholders.clear();
-    m_bound.clear();
-    m_query.setForwardOnly(true);
-    if (!m_query.exec(statement)) {
-        m_error = Error::fromQuery(m_query);
-        return false;
-    }
-    return true;
+    m_markers.clear();
+    m_values.clear();
+    m_text = statement;
+    return run(statement, {});
+}
+
+bool Query::run(const QString& text, const std::vector<odbc::Parameter>& params) {
+    if (!m_statement)
+        m_statement = std::make_unique<odbc::Statement>(m_db);
+    return m_statement->execute(text, params, m_timeout, m_error);
+}
+
+bool Query::isActive() const {
+    return m_statement && !m_statement->resultsFinished();
 }
 
 bool Query::next() {
-    if (!m_query.isActive() || !m_query.isSelect())
-        return false;
-    if (m_query.next())
-        return true;
-    const QSqlError e = m_query.lastError();
-    if (e.type() != QSqlError::NoError)
-        m_error = Error::fromQt(e);
-    return false;
+    return m_statement && m_statement->fetch(m_error);
+}
+
+bool Query::nextResult() {
+    return m_statement && m_statement->moreResults(m_error);
 }
 
 bool Query::hasColumn(const QString& column) const {
-    return m_query.record().indexOf(column) >= 0;
+    if (!m_statement)
+        return false;
+    for (const odbc::Column& c : m_statement->columns())
+        if (c.name.compare(column, Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
 }
 
 QVariant Query::value(const QString& column) {
-    const int index = m_query.record().indexOf(column);
-    if (index < 0) {
-        if (!m_error.isError())
-            m_error =
-                Error::make(QSqlError::StatementError, QStringLiteral("Field '%1' not found").arg(column));
-        return {};
+    if (m_statement) {
+        const QList<odbc::Column>& columns = m_statement->columns();
+        for (qsizetype i = 0; i < columns.size(); ++i)
+            if (columns.at(i).name.compare(column, Qt::CaseInsensitive) == 0)
+                return m_statement->value(int(i), m_error);
     }
-    return m_query.value(index);
+    if (!m_error.isError())
+        m_error = Error::make(QSqlError::StatementError, QStringLiteral("Field '%1' not found").arg(column));
+    return {};
+}
+
+QVariant Query::value(int index) {
+    return m_statement ? m_statement->value(index, m_error) : QVariant();
+}
+
+QSqlRecord Query::record() const {
+    QSqlRecord out;
+    if (!m_statement)
+        return out;
+    const QList<odbc::Column>& columns = m_statement->columns();
+    for (qsizetype i = 0; i < columns.size(); ++i) {
+        QSqlField field(columns.at(i).name, columns.at(i).type);
+        if (m_statement->onRow())
+            field.setValue(m_statement->value(int(i), const_cast<Error&>(m_error)));
+        out.append(field);
+    }
+    return out;
+}
+
+int Query::numRowsAffected() const {
+    return m_statement ? int(m_statement->rowCount()) : -1;
+}
+
+void Query::finish() {
+    m_statement.reset();
 }
 
 Call::Call(const QSqlDatabase& db, const QString& procedure)
@@ -261,6 +258,10 @@ void Call::out(const QString& name, QMetaType::Type type, int size) {
     m_params.append({name, QVariant(), QSql::Out, type, size});
 }
 
+void Call::outDecimal(const QString& name, int precision, int scale) {
+    m_params.append({name, QVariant(), QSql::Out, QMetaType::QString, 0, precision, scale});
+}
+
 void Call::inOut(const QString& name, const QVariant& value, int size) {
     m_params.append({name, value, QSql::InOut, QMetaType::Type(value.metaType().id()), size});
 }
@@ -273,30 +274,16 @@ QString Call::statement() const {
 }
 
 bool Call::exec() {
-    QSqlQuery& q = m_query.qt();
-    q.setForwardOnly(true);
-    if (!m_query.prepare(statement()))
-        return false;
-    for (qsizetype i = 0; i < m_params.size(); ++i) {
-        const Param& p = m_params.at(i);
-        QVariant v = p.value;
-        if (p.direction != QSql::In && p.type == QMetaType::QString) {
-            // The driver's output buffer is the bound text itself (UTF-8,
-            // so up to two bytes a character, plus the terminating zero):
-            // an output text is bound as blanks of that length. An in/out
-            // text keeps its value and is padded with blanks, which SQL
-            // Server ignores when it compares texts.
-            QString text = v.toString();
-            const qsizetype needed = 2 * qsizetype(p.size) + 1;
-            if (text.size() < needed)
-                text.append(QString(needed - text.size(), QLatin1Char(' ')));
-            v = text;
-        } else if (p.direction == QSql::Out) {
-            v = QVariant(QMetaType(p.type));
-        }
-        q.bindValue(int(i), v, p.direction);
+    m_query.m_error = {};
+    std::vector<odbc::Parameter> params;
+    params.reserve(size_t(m_params.size()));
+    for (const Param& p : std::as_const(m_params)) {
+        const odbc::Direction d = p.direction == QSql::In    ? odbc::Direction::In
+                                  : p.direction == QSql::Out ? odbc::Direction::Out
+                                                             : odbc::Direction::InOut;
+        params.push_back({p.value, d, p.type, p.size, p.precision, p.scale});
     }
-    return m_query.exec();
+    return m_query.run(statement(), params);
 }
 
 QVariant Call::output(const QString& name) const {
@@ -304,24 +291,13 @@ QVariant Call::output(const QString& name) const {
         const Param& p = m_params.at(i);
         if (p.name.compare(name, Qt::CaseInsensitive) != 0 || p.direction == QSql::In)
             continue;
-        QVariant v = const_cast<Query&>(m_query).qt().boundValue(int(i));
-        if (p.type == QMetaType::QString && !v.isNull()) {
-            // The driver hands the buffer back: the value ends at the zero.
-            if (v.metaType().id() == QMetaType::QByteArray) {
-                QByteArray bytes = v.toByteArray();
-                const qsizetype end = bytes.indexOf('\0');
-                if (end >= 0)
-                    bytes.truncate(end);
-                v = QString::fromUtf8(bytes);
-            } else {
-                QString text = v.toString();
-                const qsizetype end = text.indexOf(QChar());
-                if (end >= 0)
-                    text.truncate(end);
-                v = text;
-            }
-        }
-        return v;
+        odbc::Statement* st = m_query.m_statement.get();
+        if (!st)
+            return {};
+        // Output values arrive after the last result.
+        if (!st->resultsFinished())
+            st->finishResults(m_query.m_error);
+        return st->output(int(i), m_query.m_error);
     }
     return {};
 }

@@ -1,17 +1,22 @@
 #pragma once
 
+#include <QHash>
 #include <QList>
 #include <QMetaType>
 #include <QSqlDatabase>
 #include <QSqlError>
-#include <QSqlQuery>
 #include <QSqlRecord>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
 
-// The one way the program talks SQL. Every query is forward-only (a
-// scrollable QSqlQuery makes FreeTDS open server cursors), every value is
+#include <memory>
+#include <vector>
+
+// The one way the program talks SQL. Qt's QODBC keeps the connections;
+// statements run on the connection's ODBC handle (OdbcStatement), so every
+// value arrives whole whatever its length. Every query is forward-only
+// (a scrollable cursor makes FreeTDS open server cursors), every value is
 // bound, and failures come back as an sql::Error instead of exceptions.
 //
 //     sql::Query q(db);
@@ -39,8 +44,6 @@ struct Error {
     bool isConnectionError() const;
 
     static Error fromQt(const QSqlError& e);
-    // The query's error with the SQLSTATE the ODBC driver recorded for it.
-    static Error fromQuery(const QSqlQuery& q);
     static Error make(QSqlError::ErrorType type, const QString& text);
 };
 
@@ -53,18 +56,29 @@ int toInt(const QVariant& value);
 // The :NAME placeholders of a statement, in order of first appearance,
 // without the colon. Quoted texts and "::" are skipped.
 QStringList placeholderNames(const QString& statement);
+// The statement with '?' in place of each placeholder, and in *names the
+// placeholder of each '?' in order (a name used twice is there twice).
+QString positionalStatement(const QString& statement, QStringList* names);
+
+namespace odbc {
+class Statement;
+struct Parameter;
+} // namespace odbc
 
 class Query {
 public:
     explicit Query(const QSqlDatabase& db);
+    ~Query();
     Query(const Query&) = delete;
     Query& operator=(const Query&) = delete;
 
     // Prepares a statement with :NAME placeholders.
     bool prepare(const QString& statement);
     // Binds a placeholder (name with or without the colon). Strings go as
-    // VARCHAR, int as INT, bool as BIT, double as FLOAT; a null QVariant of a
-    // type sends NULL.
+    // VARCHAR in the server's code page, int as INT, qlonglong as BIGINT,
+    // bool as BIT, double as FLOAT, QDateTime as a timestamp with its
+    // milliseconds, QDate as DATE, QByteArray as VARBINARY; texts and
+    // binary values of any length. A null QVariant of a type sends NULL.
     void bind(const QString& name, const QVariant& value);
     // Command time-out in seconds for this query, instead of the
     // connection's 5 s (the long report procedures use 90). 0: the
@@ -76,32 +90,51 @@ public:
     // Runs a statement without parameters directly.
     bool exec(const QString& statement);
 
+    // The next row of the current result.
     bool next();
-    bool isActive() const { return m_query.isActive(); }
+    // Moves on to the next result of a statement that returns several;
+    // the rows of the current one that were not read are skipped.
+    bool nextResult();
+    bool isActive() const;
     // A column of the current row by name. A missing column records an error
     // ("Field 'X' not found") and gives an invalid QVariant.
+    //
+    // Values arrive whole: texts of any length as QString (empty text and
+    // NULL stay apart: NULL is a null QVariant of the column's type),
+    // binary as QByteArray, bit as bool, integers as int or qlonglong,
+    // float as double, datetime/datetime2 as QDateTime with milliseconds,
+    // date as QDate. decimal, numeric and money come as their exact text
+    // ("922337203685477.5807"), because a double cannot hold all their
+    // digits; toDouble() reads them as numbers.
     QVariant value(const QString& column);
+    // A column of the current row by position.
+    QVariant value(int index);
     bool hasColumn(const QString& column) const;
-    QSqlRecord record() const { return m_query.record(); }
-    int numRowsAffected() const { return m_query.numRowsAffected(); }
+    // The current result's columns, with the current row's values.
+    QSqlRecord record() const;
+    int numRowsAffected() const;
     // Releases the statement and its unread rows.
-    void finish() { m_query.finish(); }
+    void finish();
 
     const Error& error() const { return m_error; }
-    QSqlQuery& qt() { return m_query; }
 
 private:
-    QSqlQuery m_query;
-    QStringList m_placeholders;
-    QStringList m_bound;
+    friend class Call;
+    QSqlDatabase m_db;
+    std::unique_ptr<odbc::Statement> m_statement;
+    QString m_text;                    // the statement with '?' in place of each placeholder
+    QStringList m_markers;             // the placeholder of each '?', in order
+    QHash<QString, QVariant> m_values; // by lower-case placeholder name
     Error m_error;
     int m_timeout = 0;
 
-    void applyTimeout();
+    bool run(const QString& text, const std::vector<odbc::Parameter>& params);
 };
 
 // A stored procedure with output parameters, sent as "{call name(?,...)}".
 // Parameters are positional: add them in the procedure's declared order.
+// Output values are complete once the procedure's result rows have been
+// read; output() reads past any rows left.
 class Call {
 public:
     Call(const QSqlDatabase& db, const QString& procedure);
@@ -109,9 +142,13 @@ public:
     Call& operator=(const Call&) = delete;
 
     void in(const QString& name, const QVariant& value);
-    // An output parameter of the given type; text outputs need their
-    // maximum length in characters.
+    // An output parameter of the given type. Text outputs come back as
+    // NVARCHAR of up to size characters (0: 4000); a longer answer is an
+    // error, never a cut value. Binary outputs: size in bytes (0: 8000).
     void out(const QString& name, QMetaType::Type type, int size = 0);
+    // A decimal or money output with all its digits, as its exact text
+    // ("922337203685477.5807"); money is decimal(19,4).
+    void outDecimal(const QString& name, int precision, int scale);
     void inOut(const QString& name, const QVariant& value, int size = 0);
 
     bool exec();
@@ -119,7 +156,9 @@ public:
 
     // Result rows, when the procedure returns some.
     bool next() { return m_query.next(); }
+    bool nextResult() { return m_query.nextResult(); }
     QVariant value(const QString& column) { return m_query.value(column); }
+    QVariant value(int index) { return m_query.value(index); }
     const Error& error() const { return m_query.error(); }
     QString statement() const;
 
@@ -130,11 +169,12 @@ private:
         QSql::ParamType direction = QSql::In;
         QMetaType::Type type = QMetaType::UnknownType;
         int size = 0;
+        int precision = 0;
+        int scale = 0;
     };
     QString m_procedure;
     QList<Param> m_params;
-    Query m_query;
-    Error m_ownError;
+    mutable Query m_query;
 };
 
 } // namespace sql

@@ -1,6 +1,7 @@
-// Every column type the client reads, through QODBC and FreeTDS: values
-// written as literals and as bound parameters come back exactly; Turkish
-// text and pictures survive the round trip.
+// Every column type the client reads, through the query helper, unixODBC
+// and FreeTDS: values written as literals and as bound parameters come back
+// exactly; Turkish text of any length and pictures survive the round trip.
+#include "SqlHelper.h"
 #include "StandinServer.h"
 
 #include <QBuffer>
@@ -12,9 +13,6 @@
 #include <QTest>
 
 #include <cmath>
-
-#include <sql.h>
-#include <sqlext.h>
 
 namespace {
 
@@ -119,12 +117,12 @@ private slots:
                                   << QVariant(kTurkish);
         QTest::newRow("empty nvarchar") << "nvarchar(10)"
                                         << "N''" << QVariant(QString(QLatin1String("")));
-        // (max) values short enough for Qt's first read; long ones: longTextThroughOdbc().
         QTest::newRow("varchar max") << "varchar(max)"
-                                     << QStringLiteral("'%1'").arg(QStringLiteral("ağ").repeated(40))
-                                     << QVariant(QStringLiteral("ağ").repeated(40));
+                                     << QStringLiteral("'%1'").arg(QStringLiteral("ağ").repeated(4000))
+                                     << QVariant(QStringLiteral("ağ").repeated(4000));
         QTest::newRow("nvarchar max")
-            << "nvarchar(max)" << QStringLiteral("N'%1'").arg(kTurkish) << QVariant(kTurkish);
+            << "nvarchar(max)" << QStringLiteral("N'%1'").arg(kTurkish.repeated(100))
+            << QVariant(kTurkish.repeated(100));
         QTest::newRow("date") << "date"
                               << "'2024-02-29'" << QVariant(QDate(2024, 2, 29));
         QTest::newRow("datetime") << "datetime"
@@ -161,8 +159,8 @@ private slots:
             StandinServer::query(m_db, QStringLiteral("INSERT INTO %1 (v) VALUES (%2)").arg(table, literal));
         QVERIFY2(insert.isActive(), qPrintable(insert.lastError().text()));
         QCOMPARE(insert.numRowsAffected(), 1);
-        QSqlQuery q = StandinServer::query(m_db, QStringLiteral("SELECT v FROM %1").arg(table));
-        QVERIFY2(q.isActive(), qPrintable(q.lastError().text()));
+        sql::Query q(m_db);
+        QVERIFY2(q.exec(QStringLiteral("SELECT v FROM %1").arg(table)), qPrintable(q.error().text));
         QVERIFY(q.next());
         QString why;
         QVERIFY2(sameValue(q.value(0), expected, why), qPrintable(why));
@@ -200,49 +198,22 @@ private slots:
         const QString table = nextTable();
         QVERIFY(StandinServer::query(m_db, QStringLiteral("CREATE TABLE %1 (v %2 NULL)").arg(table, type))
                     .isActive());
-        QSqlQuery insert =
-            StandinServer::query(m_db, QStringLiteral("INSERT INTO %1 (v) VALUES (?)").arg(table), {value});
-        QVERIFY2(insert.isActive(), qPrintable(insert.lastError().text()));
-        if (value.typeId() == QMetaType::QString && value.toString().toUtf8().size() > 250) {
-            // Longer than Qt reads in one go: compare on the server, with the
-            // same text bound again.
-            QSqlQuery same = StandinServer::query(
-                m_db, QStringLiteral("SELECT LEN(v), CASE WHEN v = ? THEN 1 ELSE 0 END FROM %1").arg(table),
-                {value});
-            QVERIFY2(same.isActive(), qPrintable(same.lastError().text()));
-            QVERIFY(same.next());
-            QCOMPARE(same.value(0).toInt(), value.toString().size());
-            QCOMPARE(same.value(1).toInt(), 1);
-            return;
-        }
-        QSqlQuery q = StandinServer::query(m_db, QStringLiteral("SELECT v FROM %1").arg(table));
-        QVERIFY2(q.isActive(), qPrintable(q.lastError().text()));
+        sql::Query insert(m_db);
+        QVERIFY(insert.prepare(QStringLiteral("INSERT INTO %1 (v) VALUES (:V)").arg(table)));
+        insert.bind(QStringLiteral("V"), value);
+        QVERIFY2(insert.exec(), qPrintable(insert.error().text));
+        sql::Query q(m_db);
+        QVERIFY2(q.exec(QStringLiteral("SELECT v FROM %1").arg(table)), qPrintable(q.error().text));
         QVERIFY(q.next());
         QString why;
-        if (value.typeId() == QMetaType::QDateTime) {
-            const QDateTime back = q.value(0).toDateTime();
-            const QDateTime sent = value.toDateTime();
-            QCOMPARE(back.date(), sent.date());
-            QCOMPARE(back.time().toString(QStringLiteral("HH:mm:ss")),
-                     sent.time().toString(QStringLiteral("HH:mm:ss")));
-            // Qt binds a QDateTime with the fraction digits the driver's
-            // SQLGetTypeInfo reports. In a program that links libodbc itself
-            // (shell does), FreeTDS's SQLGetTypeInfoW reaches the driver
-            // manager's SQLGetTypeInfo, fails, and Qt sends whole seconds.
-            if (back.time().msec() == 0 && sent.time().msec() != 0)
-                QEXPECT_FAIL("", "Qt drops milliseconds of bound QDateTime when libodbc is linked in",
-                             Continue);
-            QCOMPARE(back.time().msec(), sent.time().msec());
-            return;
-        }
         QVERIFY2(sameValue(q.value(0), value.isNull() ? QVariant() : value, why), qPrintable(why));
+        if (value.typeId() == QMetaType::QDateTime)
+            QCOMPARE(q.value(0).toDateTime().time().msec(), value.toDateTime().time().msec());
     }
 
-    // Long (max) text streams as PLP. Qt 6.4 with FreeTDS cannot read a text
-    // longer than its first buffer (FreeTDS answers SQL_NO_TOTAL after a
-    // converting partial read), so this reads through unixODBC with a buffer
-    // that holds the whole value.
-    void longTextThroughOdbc_data() {
+    // Long (max) text streams as PLP; a text that fills its column comes
+    // back whole.
+    void longText_data() {
         QTest::addColumn<QString>("type");
         QTest::addColumn<QString>("text");
         QTest::newRow("nvarchar max") << "nvarchar(max)" << kTurkish.repeated(500);
@@ -251,7 +222,7 @@ private slots:
         QTest::newRow("nvarchar 100, 60 letters") << "nvarchar(100)" << QStringLiteral("ğ").repeated(60);
         QTest::newRow("varchar 50, full") << "varchar(50)" << QStringLiteral("Şİ").repeated(25);
     }
-    void longTextThroughOdbc() {
+    void longText() {
         QFETCH(QString, type);
         QFETCH(QString, text);
         const QString table = nextTable();
@@ -259,29 +230,10 @@ private slots:
                     .isActive());
         QVERIFY(StandinServer::query(m_db, QStringLiteral("INSERT INTO %1 (v) VALUES (?)").arg(table), {text})
                     .isActive());
-
-        SQLHENV env = nullptr;
-        SQLHDBC dbc = nullptr;
-        SQLHSTMT st = nullptr;
-        SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &env);
-        SQLSetEnvAttr(env, SQL_ATTR_ODBC_VERSION, reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3), 0);
-        SQLAllocHandle(SQL_HANDLE_DBC, env, &dbc);
-        QByteArray cs = m_server->connectionString().toUtf8();
-        QVERIFY(SQL_SUCCEEDED(SQLDriverConnect(dbc, nullptr, reinterpret_cast<SQLCHAR*>(cs.data()), SQL_NTS,
-                                               nullptr, 0, nullptr, SQL_DRIVER_NOPROMPT)));
-        SQLAllocHandle(SQL_HANDLE_STMT, dbc, &st);
-        QByteArray sql = QStringLiteral("SELECT v FROM %1").arg(table).toUtf8();
-        QVERIFY(SQL_SUCCEEDED(SQLExecDirect(st, reinterpret_cast<SQLCHAR*>(sql.data()), SQL_NTS)));
-        QVERIFY(SQL_SUCCEEDED(SQLFetch(st)));
-        QByteArray buffer(1 << 20, '\0');
-        SQLLEN length = 0;
-        const SQLRETURN r = SQLGetData(st, 1, SQL_C_CHAR, buffer.data(), buffer.size(), &length);
-        QCOMPARE(r, SQLRETURN(SQL_SUCCESS));
-        QCOMPARE(QString::fromUtf8(buffer.constData(), length), text);
-        SQLFreeHandle(SQL_HANDLE_STMT, st);
-        SQLDisconnect(dbc);
-        SQLFreeHandle(SQL_HANDLE_DBC, dbc);
-        SQLFreeHandle(SQL_HANDLE_ENV, env);
+        sql::Query q(m_db);
+        QVERIFY2(q.exec(QStringLiteral("SELECT v FROM %1").arg(table)), qPrintable(q.error().text));
+        QVERIFY(q.next());
+        QCOMPARE(q.value(0).toString(), text);
     }
 
     // Parameters come back as result values in the same statement.

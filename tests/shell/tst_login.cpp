@@ -324,7 +324,6 @@ private slots:
     void queryHelper() {
         QSqlDatabase db = yonetim();
         sql::Query q(db);
-        QVERIFY(q.qt().isForwardOnly());
         QVERIFY(q.prepare(
             QStringLiteral("SELECT SUBE_ADI FROM TB_SUBELER WHERE DEPO_KODU = :DEPO AND IL = :IL")));
         q.bind(QStringLiteral("DEPO"), 2);
