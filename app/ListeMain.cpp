@@ -1,7 +1,7 @@
 #include "ListeMain.h"
 
 #include "BaseRehberForm.h"
-#include "Bildirim.h"
+#include "Eklentiler.h"
 #include "GirisEkrani.h"
 #include "HataYakalayanUygulama.h"
 #include "MusteriBilgileriForm.h"
@@ -77,6 +77,11 @@ TfrmListeMain::TfrmListeMain(Clock& clock, QWidget* parent)
 
     aracCubuguKur();
     durumCubuguKur();
+    // The customer's permissions reach every page.
+    m_mantik.eklentiler().adim(BaslangicNoktasi::CariYetkileri, [this] {
+        for (TSayfa* s : std::as_const(m_sayfalar))
+            s->yetkileriUygula(m_mantik.musteriSecim().yetkiler());
+    });
 
     // FormCreate 2 and 5: settings, installation, current user.
     m_mantik.FormCreate();
@@ -100,6 +105,10 @@ TfrmListeMain::TfrmListeMain(Clock& clock, QWidget* parent)
 TfrmListeMain::~TfrmListeMain() {
     qApp->removeEventFilter(this);
     m_mantik.ProgramClose();
+    // The pages go before the subsystems that built them.
+    for (TSayfa* s : std::as_const(m_sayfalar))
+        delete s;
+    m_sayfalar.clear();
 }
 
 void TfrmListeMain::veriModuluOlustur() {
@@ -119,28 +128,14 @@ void TfrmListeMain::veriModuluOlustur() {
                                                m_mantik.oturum().girisYapildi = false;
                                                pencereyiKapat();
                                            }});
-    m_sunucuMesajlari = std::make_unique<TSunucuMesajlari>(
-        m_clock, [this] { return m_mantik.dm().dbSirket(); }, m_mantik.user(),
-        bildirimGosterici(m_mantik.props(), this));
+    programEklentileriniEkle(*this);
+    // The registered pages replace the empty ones, once every subsystem has
+    // registered (and added its actions to the others' grids).
+    m_mantik.eklentiler().setSayfaAlici([this](const SayfaKaydi& k) { sayfaKur(k); });
 }
 
 void TfrmListeMain::hataBildir(const sql::Error& hata) {
     m_hataYakalayici.HataYakala(QString::fromLatin1(metaObject()->className()), hataBilgisi(hata));
-}
-
-void TfrmListeMain::MesajlariGetir() {
-    if (m_sunucuMesajlari)
-        m_sunucuMesajlari->MesajlariGetir();
-}
-
-void TfrmListeMain::MesajZamanlayicilari() {
-    if (m_sunucuMesajlari)
-        m_sunucuMesajlari->baslat();
-}
-
-void TfrmListeMain::zamanlayicilariDurdur() {
-    if (m_sunucuMesajlari)
-        m_sunucuMesajlari->durdur();
 }
 
 void TfrmListeMain::aracCubuguKur() {
@@ -164,7 +159,7 @@ void TfrmListeMain::aracCubuguKur() {
         m_calismaAlani->addWidget(bos);
         connect(eylem, &QAction::triggered, this, [this, s] { sayfaAc(s); });
     }
-    // Buttons that the settings and the user kind show (Parts 1.2, 1.5).
+    // Buttons shown only when the settings or the user's kind ask for them.
     for (Sayfa s : {Sayfa::DisKatalog, Sayfa::SanalPos, Sayfa::Plasiyer, Sayfa::SatisDestek, Sayfa::Iade,
                     Sayfa::KampanyaDuyuru})
         m_sayfaEylemleri.value(int(s))->setVisible(false);
@@ -244,19 +239,23 @@ void TfrmListeMain::GorunumAyarla() {
     m_musteriIsim->setStyleSheet(QStringLiteral("QLabel { background: %1; color: %2; }")
                                      .arg(gradyan(p.FP_NameBarColorStar, p.FP_NameBarColorStop),
                                           tColor(p.FP_NameBarTextColor).name()));
-    // Saved control states and the translation file have no
-    // counterpart yet: Qt's own texts are used as they are.
+    // Saved control states are not restored yet, and Qt's own texts are
+    // shown untranslated.
 }
 
 // ------------------------------------------------------------- pages
 
-void TfrmListeMain::sayfaEkle(Sayfa sayfa, TSayfa* widget) {
-    TSayfa* eski = m_sayfalar.value(int(sayfa));
+void TfrmListeMain::sayfaKur(const SayfaKaydi& kayit) {
+    TSayfa* eski = m_sayfalar.value(int(kayit.sayfa));
+    TSayfa* yeni = kayit.olustur(m_calismaAlani);
+    const bool acik = m_calismaAlani->currentWidget() == eski;
     const int yer = m_calismaAlani->indexOf(eski);
-    m_calismaAlani->insertWidget(yer, widget);
+    m_calismaAlani->insertWidget(yer, yeni);
     m_calismaAlani->removeWidget(eski);
-    eski->deleteLater();
-    m_sayfalar.insert(int(sayfa), widget);
+    delete eski;
+    m_sayfalar.insert(int(kayit.sayfa), yeni);
+    if (acik)
+        m_calismaAlani->setCurrentWidget(yeni);
 }
 
 void TfrmListeMain::sayfaAc(Sayfa sayfa) {
@@ -359,6 +358,7 @@ void TfrmListeMain::ayarlariUygula(const TProperties& props, const KullaniciEkle
             m_sayfaEylemleri.value(int(Sayfa::SanalPos))->setVisible(false);
     }
     // Per-user additions.
+    m_kullaniciEkleri = ekler;
     if (ekler.satisDestekButonu)
         m_sayfaEylemleri.value(int(Sayfa::SatisDestek))->setVisible(true);
     if (ekler.plasiyerButonu)
@@ -386,10 +386,8 @@ void TfrmListeMain::kullaniciEkraniAyarla(const KullaniciEkranAyari& ayar) {
     // outside the program.
     const bool posGizli = m_mantik.props().Ekran && m_mantik.props().Ekran->posGizli;
     m_sayfaEylemleri.value(int(Sayfa::SanalPos))->setVisible(ayar.sanalPosButonu && !posGizli);
-}
-
-void TfrmListeMain::plasiyerListesiYukle(const QStringList& liste) {
-    Q_UNUSED(liste); // the two choice lists live on the sales pages
+    for (TSayfa* s : std::as_const(m_sayfalar))
+        s->ekranAyarlariniUygula(m_mantik.props(), m_kullaniciEkleri, ayar);
 }
 
 void TfrmListeMain::baslikAyarla(const QString& baslik) {

@@ -2,8 +2,8 @@
 
 #include "HataYakala.h"
 #include "ListeMainMantigi.h"
-#include "Sayfalar.h"
-#include "SunucuMesajlari.h"
+#include "Sayfa.h"
+#include "SurecPencereleri.h"
 
 #include <QHash>
 #include <QMainWindow>
@@ -17,13 +17,14 @@ class QLabel;
 class QStackedWidget;
 class QTimer;
 class QToolBar;
-class TFormArkaplan;
-class TfrmPreloader;
 class RehberPenceresiAcici;
 
 // The main window: toolbar, customer name bar, work area of pages, status
 // bar with the six panels and the activity clock. It holds widgets and
-// wiring; every step lives in TListeMainMantigi.
+// wiring; every step lives in TListeMainMantigi. The subsystems bring their
+// pages, steps, timers and shutdown steps through their registration
+// (Eklenti.h, docs/plugging-in.md); the window installs the pages and owns
+// the page switch.
 //
 // Object names: anaToolBar, the page actions (sayfaEylemAdi), cariSecimAction
 // (Ctrl+F1), musteriBilgileriAction (Ctrl+X), sifreDegistirAction,
@@ -39,13 +40,12 @@ public:
 
     TListeMainMantigi& mantik() { return m_mantik; }
 
-    // Program entry: the data module, then the process windows.
+    // Program entry: the data module, then the program's subsystems
+    // (Eklentiler.h).
     void veriModuluOlustur();
     void setBekleme(TfrmPreloader* bekleme) { m_bekleme = bekleme; }
     void setArkaplan(TFormArkaplan* arkaplan) { m_arkaplan = arkaplan; }
 
-    // A subsystem's page replaces the empty one.
-    void sayfaEkle(Sayfa sayfa, TSayfa* widget);
     TSayfa* sayfaWidget(Sayfa sayfa) const { return m_sayfalar.value(int(sayfa)); }
     QAction* sayfaEylemi(Sayfa sayfa) const { return m_sayfaEylemleri.value(int(sayfa)); }
     void sayfaAc(Sayfa sayfa);
@@ -65,16 +65,12 @@ public:
                         const std::optional<TemsilciKarti>& temsilci) override;
     void cariSecimGoster(bool plasiyer) override;
     void kullaniciEkraniAyarla(const KullaniciEkranAyari& ayar) override;
-    void plasiyerListesiYukle(const QStringList& liste) override;
     void baslikAyarla(const QString& baslik) override;
     void sepetSayfasiniAc() override;
     void musteriBilgisiGoster(const MusteriEkranBilgisi& bilgi) override;
     bool sepetSayfasiAcik() override { return acikSayfa() == Sayfa::Sepet; }
-    // Error capture and server messages (docs/errors-and-messages.md).
+    // Error capture (docs/errors-and-messages.md).
     void hataBildir(const sql::Error& hata) override;
-    void MesajlariGetir() override;
-    void MesajZamanlayicilari() override;
-    void zamanlayicilariDurdur() override;
     THataYakalayici& hataYakalayici() { return m_hataYakalayici; }
 
 protected:
@@ -89,11 +85,12 @@ private:
     void ModalBegin(QWidget* dialog);
     void ModalEnd();
     void saatiGuncelle();
+    // A registered page replaces the empty one.
+    void sayfaKur(const SayfaKaydi& kayit);
 
     TListeMainMantigi m_mantik;
     Clock& m_clock;
     THataYakalayici m_hataYakalayici;
-    std::unique_ptr<TSunucuMesajlari> m_sunucuMesajlari;
     std::unique_ptr<RehberPenceresiAcici> m_rehberAcici;
     QPointer<TfrmPreloader> m_bekleme;
     QPointer<TFormArkaplan> m_arkaplan;
@@ -110,6 +107,7 @@ private:
     QLabel* m_temsilci = nullptr;
     QStackedWidget* m_calismaAlani = nullptr;
     QList<QLabel*> m_durumPanelleri;
+    KullaniciEkleri m_kullaniciEkleri;
     QLabel* m_saat = nullptr;
     QTimer* m_saatZamanlayici = nullptr;
     QList<QPointer<QWidget>> m_kararanModallar;

@@ -12,7 +12,8 @@ TListeMainMantigi::TListeMainMantigi(ListeMainPenceresi& pencere, Clock& clock, 
     , m_clock(clock)
     , m_yerlesik(std::move(yerlesik))
     , m_versiyonTimer(clock.createTimer())
-    , m_saat(clock) {
+    , m_saat(clock)
+    , m_eklentiler(std::make_unique<EklentiKaydi>(*this, clock)) {
     m_versiyonTimer->setInterval(kVersiyonMs);
     m_versiyonTimer->setCallback([this] { TimerVersiyonKontrolTimer(); });
 }
@@ -52,6 +53,11 @@ void TListeMainMantigi::veriModuluOlustur() {
         if (!m_props->QYNHost && !m_appUser->bagli())
             AppUserKontrol();
     });
+}
+
+void TListeMainMantigi::eklentiEkle(std::unique_ptr<Eklenti> eklenti) {
+    Q_ASSERT(m_dm);
+    m_eklentiler->ekle(std::move(eklenti));
 }
 
 std::unique_ptr<TGirisMantigi> TListeMainMantigi::girisMantigiOlustur() {
@@ -106,8 +112,7 @@ bool TListeMainMantigi::baslangicSirasi() {
         m_oturum.sifreDegisimZorunlu = false;
     }
 
-    // 4.
-    m_pencere.MesajlariGetir();
+    m_eklentiler->calistir(BaslangicNoktasi::GirisMesajlari);
 
     // 5. The server settings row and what it switches.
     const sql::Error ayarHatasi = p.AyarlariYukle(m_dm->dbSirket());
@@ -158,29 +163,29 @@ bool TListeMainMantigi::baslangicSirasi() {
 
     // 9.
     sql::Error plsHatasi;
-    const QStringList plasiyerler = plasiyerListesi(&plsHatasi);
+    m_plasiyerler = plasiyerListesi(&plsHatasi);
     if (plsHatasi.isError()) {
         hataYakala(plsHatasi);
         return false;
     }
-    if (!plasiyerler.isEmpty())
-        m_pencere.plasiyerListesiYukle(plasiyerler);
+    if (!m_plasiyerler.isEmpty())
+        m_eklentiler->calistir(BaslangicNoktasi::PlasiyerListesi);
 
     // 10.
     AppUserKontrol();
 
     // 11 - 13.
-    m_pencere.FiltreListeleriniYukle();
-    m_pencere.TakipListesiZamanlayici();
-    m_pencere.GridDuzenleriniYukle();
+    m_eklentiler->calistir(BaslangicNoktasi::FiltreListeleri);
+    m_eklentiler->calistir(BaslangicNoktasi::TakipListesi);
+    m_eklentiler->calistir(BaslangicNoktasi::GridDuzenleri);
 
     // 14.
     m_pencere.baslikAyarla(p.Company);
 
     // 15 - 17.
-    m_pencere.FirmaSunumFarklari();
-    m_pencere.VadeKontrolleri();
-    m_pencere.WebOnbellekTemizle();
+    m_eklentiler->calistir(BaslangicNoktasi::FirmaSunumu);
+    m_eklentiler->calistir(BaslangicNoktasi::VadeKontrolleri);
+    m_eklentiler->calistir(BaslangicNoktasi::WebOnbellek);
 
     // 18. Customer-specific warnings.
     if (!u.plasiyerMi()) {
@@ -189,19 +194,19 @@ bool TListeMainMantigi::baslangicSirasi() {
             hataYakala(e);
             return false;
         }
-        m_pencere.yetkileriUygula(m_musteriSecim->yetkiler());
+        m_eklentiler->calistir(BaslangicNoktasi::CariYetkileri);
         if (p.FaturaKilit && u.Durumu == QLatin1String("B"))
             MesajGoster(p.FaturaMesaj, MesajDikkat);
     } else {
         if (p.SepetRehber_HizliCari)
-            m_pencere.hizliCariPaneliGoster();
+            m_eklentiler->calistir(BaslangicNoktasi::HizliCariPaneli);
         m_musteriSecim->kilitMesajiGoster();
-        m_pencere.sepetUrunleriMenusuGoster();
+        m_eklentiler->calistir(BaslangicNoktasi::SepetUrunleriMenusu);
     }
 
     // 19.
     if (p.OzelYaslandirma)
-        m_pencere.OzelYaslandirma();
+        m_eklentiler->calistir(BaslangicNoktasi::OzelYaslandirma);
 
     // 20. The connection check (presence) timer.
     if (!p.QYNHost)
@@ -209,7 +214,7 @@ bool TListeMainMantigi::baslangicSirasi() {
 
     // 21.
     if (u.KullaniciTipi == 2)
-        m_pencere.YeniSiparisSesi();
+        m_eklentiler->calistir(BaslangicNoktasi::YeniSiparisSesi);
 
     // 22. Version check.
     if (p.Versiyon != buildVersionText()) {
@@ -223,16 +228,16 @@ bool TListeMainMantigi::baslangicSirasi() {
 
     // 23.
     if (p.SiparisBakiyeGorunsun)
-        m_pencere.SiparisBakiyeleri();
+        m_eklentiler->calistir(BaslangicNoktasi::SiparisBakiyeleri);
 
     // 24.
-    m_pencere.StokHareketMenusu();
+    m_eklentiler->calistir(BaslangicNoktasi::StokHareketMenusu);
 
     // 25. Modal dimming from now on.
     m_modalKurulu = true;
 
-    // 26.
-    m_pencere.MesajZamanlayicilari();
+    // 26. The timers.
+    m_eklentiler->calistir(BaslangicNoktasi::Zamanlayicilar);
     m_versiyonTimer->start();
     return true;
 }
@@ -329,7 +334,7 @@ bool TListeMainMantigi::modalKarartma() const {
 bool TListeMainMantigi::FormCloseQuery() {
     if (!m_oturum.girisYapildi)
         return true;
-    if (m_props->IsSepetSorgu && m_pencere.sepetDolu()) {
+    if (m_props->IsSepetSorgu && m_eklentiler->sepetDolu()) {
         if (!OnayAl(QStringLiteral("Sepetinizde ürün bulunmaktadır. Göndermeden çıkmak istiyormusunuz."))) {
             m_pencere.sepetSayfasiniAc();
             return false;
@@ -356,11 +361,11 @@ void TListeMainMantigi::ProgramClose() {
         m_appUser->zamanlayiciyiDurdur();
         m_appUser->kes();
     }
-    m_pencere.zamanlayicilariDurdur();
+    m_eklentiler->kapat(KapanisNoktasi::Zamanlayicilar);
     if (m_dm) {
         QSqlDatabase db = m_dm->dbSirket();
         if (db.isOpen())
             db.close();
     }
-    m_pencere.kontrolDurumlariniKaydet();
+    m_eklentiler->kapat(KapanisNoktasi::KontrolDurumlari);
 }

@@ -4,6 +4,7 @@
 #include "AppUserKontrol.h"
 #include "Clock.h"
 #include "DataListeModul.h"
+#include "Eklenti.h"
 #include "GirisMantigi.h"
 #include "Guncelleme.h"
 #include "MusteriSecim.h"
@@ -17,19 +18,15 @@
 
 #include <memory>
 
-// What the start-up sequence, the timers and the shutdown ask of the main
-// window. TfrmListeMain implements it; tests use a recording one.
-//
-// The steps that belong to other subsystems are the plug points below, in
-// the order of the start-up sequence and named after their step: each does
-// nothing until the page or feature that owns it fills it in.
-// docs/program-entry.md lists them.
+// What the start-up sequence and the shutdown ask of the main window itself.
+// TfrmListeMain implements it; tests use a recording one. What the
+// subsystems bring reaches the sequence through their registration
+// (Eklenti.h), not through this interface.
 class ListeMainPenceresi : public MusteriSecimPenceresi {
 public:
-    // ---- the shell's own steps
-    // Step 1: the login window, modal; it sets the logged-in flag.
+    // The login window, modal; it sets the logged-in flag.
     virtual void girisPenceresiGoster() = 0;
-    // Step 3 (and the "Şifre değiştir" buttons): the password change window.
+    // The password change window (forced after the login, or asked for).
     virtual void sifreDegistirGoster(bool zorunlu) = 0;
     // Closes the main window through the normal close path (the exit
     // questions are asked only while the logged-in flag is set).
@@ -37,58 +34,26 @@ public:
     // Ends the program at once (switched off, failed update); the logged-in
     // flag is already false, so no questions and no logout.
     virtual void uygulamayiSonlandir() = 0;
-    // Step 5: screen effects of the server settings row, the per-user
-    // additions and the representative card (none: hidden).
+    // Screen effects of the server settings row, the per-user additions and
+    // the representative card (none: hidden).
     virtual void ayarlariUygula(const TProperties&, const KullaniciEkleri&,
-                                const std::optional<TemsilciKarti>&) {}
-    // Step 6: the customer choice is offered (ackCariSecim enabled and
-    // shown); for a sales representative also the menu item that moves
-    // basket lines to another customer.
-    virtual void cariSecimGoster(bool plasiyer) {}
-    // Step 8.
-    virtual void kullaniciEkraniAyarla(const KullaniciEkranAyari&) {}
-    // Step 9: both sales-representative choice lists get the same rows.
-    virtual void plasiyerListesiYukle(const QStringList&) {}
-    // Step 14.
-    virtual void baslikAyarla(const QString&) {}
-    // Step 18: customer permissions applied to tabs, columns and buttons.
-    virtual void yetkileriUygula(const CariYetkileri&) {}
-    // Step 18: sales representative: the quick customer panel (only when
-    // SepetRehber_HizliCari) and the menu item listing basket products by
-    // customer.
-    virtual void hizliCariPaneliGoster() {}
-    virtual void sepetUrunleriMenusuGoster() {}
-    // Shutdown: "Hayır" to the basket question opens the basket page.
-    virtual void sepetSayfasiniAc() {}
-
-    // ---- plug points of other subsystems, in start-up order
-    virtual void MesajlariGetir() {}          // 4: login-time server messages
-    virtual void FiltreListeleriniYukle() {}  // 11: supplier, brand, main category
-    virtual void TakipListesiZamanlayici() {} // 12: watch-list timer, 3,600,000 ms
-    virtual void GridDuzenleriniYukle() {}    // 13: saved layouts and column settings
-    virtual void FirmaSunumFarklari() {}      // 15: company-brand grid variations
-    virtual void VadeKontrolleri() {}         // 16: due dates, cheques, external POS (Parts 5.2, 5.3)
-    virtual void WebOnbellekTemizle() {}      // 17: the web cache thread
-    virtual void OzelYaslandirma() {}         // 19: on-screen ageing, only with OzelYaslandirma
-    virtual void YeniSiparisSesi() {}         // 21: "ses_wav" for sales support
-    virtual void SiparisBakiyeleri() {}       // 23: only with SiparisBakiyeGorunsun
-    virtual void StokHareketMenusu() {}       // 24: stock-movement menu item enabled if visible
-    virtual void MesajZamanlayicilari() {}    // 26: the two server-message timers
-
-    // ---- plug points of the shutdown
-    // The current customer's basket is not empty.
-    virtual bool sepetDolu() { return false; }
-    // The timers of the other subsystems (watch list, messages, order
-    // approval, ticker, banners, footer, POS notification).
-    virtual void zamanlayicilariDurdur() {}
-    // Control states and column widths into the per-user store.
-    virtual void kontrolDurumlariniKaydet() {}
+                                const std::optional<TemsilciKarti>&) = 0;
+    // The customer choice is offered (ackCariSecim enabled and shown).
+    virtual void cariSecimGoster(bool plasiyer) = 0;
+    // The logged-in user's screen set-up.
+    virtual void kullaniciEkraniAyarla(const KullaniciEkranAyari&) = 0;
+    virtual void baslikAyarla(const QString&) = 0;
+    // "Hayır" to the basket question at shutdown opens the basket page.
+    virtual void sepetSayfasiniAc() = 0;
+    // A database error for the application-wide handler.
+    virtual void hataBildir(const sql::Error& hata) = 0;
 };
 
 // The main window's logic: the process-wide objects, the start-up sequence
 // (FormShow), ProgramAktifMi, the presence client, the activity clock, the
-// version timer and the shutdown (FormCloseQuery, ProgramClose).
-class TListeMainMantigi : public QObject {
+// version timer and the shutdown (FormCloseQuery, ProgramClose). It runs the
+// points of the subsystems' registration (eklentiler()).
+class TListeMainMantigi : public QObject, public ProgramNesneleri {
     Q_OBJECT
 public:
     static constexpr int kVersiyonMs = 600000;
@@ -129,7 +94,12 @@ public:
 
     // The application-wide handler for a failed database step: a lost
     // connection goes to BaglantiKontrol, everything else is reported.
-    void hataYakala(const sql::Error& hata);
+    void hataYakala(const sql::Error& hata) override;
+
+    // What the subsystems registered. eklentiEkle lets one more register;
+    // the data module must exist.
+    EklentiKaydi& eklentiler() { return *m_eklentiler; }
+    void eklentiEkle(std::unique_ptr<Eklenti> eklenti);
 
     // The login window's logic for this installation.
     std::unique_ptr<TGirisMantigi> girisMantigiOlustur();
@@ -137,11 +107,13 @@ public:
     std::unique_ptr<TSifreDegistir> sifreDegistirOlustur(bool zorunlu);
 
     TOturum& oturum() { return m_oturum; }
-    TProperties& props() { return *m_props; }
-    TProgramUser& user() { return *m_user; }
-    TDataListeModul& dm() { return *m_dm; }
-    TRehber& rehber() { return *m_rehber; }
-    TMusteriSecim& musteriSecim() { return *m_musteriSecim; }
+    Clock& clock() override { return m_clock; }
+    TProperties& props() override { return *m_props; }
+    TProgramUser& user() override { return *m_user; }
+    TDataListeModul& dm() override { return *m_dm; }
+    TRehber& rehber() override { return *m_rehber; }
+    TMusteriSecim& musteriSecim() override { return *m_musteriSecim; }
+    const QStringList& plasiyerler() const override { return m_plasiyerler; }
     TAktiflikSaati& aktiflikSaati() { return m_saat; }
     TAppUserKontrol& appUser() { return *m_appUser; }
     Guncelleyici& guncelleyici() { return *m_guncelleyici; }
@@ -178,6 +150,9 @@ private:
     std::unique_ptr<Timer> m_versiyonTimer;
     TAktiflikSaati m_saat;
     quint16 m_servisPortu = TAppUserKontrol::kPort;
+    QStringList m_plasiyerler;
     bool m_modalKurulu = false;
     bool m_kapatildi = false;
+    // Last: the subsystems go before the objects they use.
+    std::unique_ptr<EklentiKaydi> m_eklentiler;
 };

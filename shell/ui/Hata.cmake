@@ -5,5 +5,6 @@ target_sources(shell_ui PRIVATE
   HataAciklama.cpp HataAciklama.h
   HataYakalayanUygulama.cpp HataYakalayanUygulama.h
   Bildirim.cpp Bildirim.h
+  SunucuMesajlariEklentisi.cpp SunucuMesajlariEklentisi.h
   PopupMessage.cpp PopupMessage.h
 )

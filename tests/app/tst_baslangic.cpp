@@ -40,7 +40,8 @@ public:
     void sihirbaziCalistir(const QString& surum) override { calisti << surum; }
 };
 
-// Records every step the logic asks of the window.
+// Records every step the logic asks of the window, and (through
+// KayitEklentisi) every point of the subsystems' registration it reaches.
 class KayitPenceresi final : public ListeMainPenceresi {
 public:
     QStringList adimlar;
@@ -71,42 +72,61 @@ public:
     void kullaniciEkraniAyarla(const KullaniciEkranAyari&) override {
         adimlar << QStringLiteral("kullaniciEkrani");
     }
-    void plasiyerListesiYukle(const QStringList& l) override {
-        adimlar << QStringLiteral("plasiyerListesi");
-        plasiyerler = l;
-    }
     void baslikAyarla(const QString& b) override {
         adimlar << QStringLiteral("baslik");
         baslik = b;
     }
-    void yetkileriUygula(const CariYetkileri& y) override {
-        adimlar << QStringLiteral("yetkiler");
-        yetkiler = y;
-    }
-    void hizliCariPaneliGoster() override { adimlar << QStringLiteral("hizliCariPaneli"); }
-    void sepetUrunleriMenusuGoster() override { adimlar << QStringLiteral("sepetUrunleriMenusu"); }
     void sepetSayfasiniAc() override { adimlar << QStringLiteral("sepetSayfasi"); }
-    void MesajlariGetir() override { adimlar << QStringLiteral("MesajlariGetir"); }
-    void FiltreListeleriniYukle() override { adimlar << QStringLiteral("FiltreListeleriniYukle"); }
-    void TakipListesiZamanlayici() override { adimlar << QStringLiteral("TakipListesiZamanlayici"); }
-    void GridDuzenleriniYukle() override { adimlar << QStringLiteral("GridDuzenleriniYukle"); }
-    void FirmaSunumFarklari() override { adimlar << QStringLiteral("FirmaSunumFarklari"); }
-    void VadeKontrolleri() override { adimlar << QStringLiteral("VadeKontrolleri"); }
-    void WebOnbellekTemizle() override { adimlar << QStringLiteral("WebOnbellekTemizle"); }
-    void OzelYaslandirma() override { adimlar << QStringLiteral("OzelYaslandirma"); }
-    void YeniSiparisSesi() override { adimlar << QStringLiteral("YeniSiparisSesi"); }
-    void SiparisBakiyeleri() override { adimlar << QStringLiteral("SiparisBakiyeleri"); }
-    void StokHareketMenusu() override { adimlar << QStringLiteral("StokHareketMenusu"); }
-    void MesajZamanlayicilari() override { adimlar << QStringLiteral("MesajZamanlayicilari"); }
-    bool sepetDolu() override { return sepetDoluMu; }
-    void zamanlayicilariDurdur() override { adimlar << QStringLiteral("zamanlayicilariDurdur"); }
-    void kontrolDurumlariniKaydet() override { adimlar << QStringLiteral("kontrolDurumlariniKaydet"); }
     void musteriBilgisiGoster(const MusteriEkranBilgisi& b) override { panolar = b.panolar; }
     void hataBildir(const sql::Error& e) override { hatalar << e.text; }
 
     QStringList plasiyerler;
     QStringList panolar;
     QStringList hatalar;
+};
+
+// A subsystem with a step at every point of the start-up sequence and the
+// shutdown, written into the window's record under the step's name.
+class KayitEklentisi final : public Eklenti {
+public:
+    explicit KayitEklentisi(KayitPenceresi& pencere)
+        : m_pencere(pencere) {}
+
+    void kaydet(EklentiKaydi& kayit) override {
+        ProgramNesneleri& program = kayit.program();
+        const auto kaydeden = [this](const char* ad) {
+            return [this, ad] { m_pencere.adimlar << QString::fromLatin1(ad); };
+        };
+        using N = BaslangicNoktasi;
+        kayit.adim(N::GirisMesajlari, kaydeden("MesajlariGetir"));
+        kayit.adim(N::PlasiyerListesi, [this, &program] {
+            m_pencere.adimlar << QStringLiteral("plasiyerListesi");
+            m_pencere.plasiyerler = program.plasiyerler();
+        });
+        kayit.adim(N::FiltreListeleri, kaydeden("FiltreListeleriniYukle"));
+        kayit.adim(N::TakipListesi, kaydeden("TakipListesiZamanlayici"));
+        kayit.adim(N::GridDuzenleri, kaydeden("GridDuzenleriniYukle"));
+        kayit.adim(N::FirmaSunumu, kaydeden("FirmaSunumFarklari"));
+        kayit.adim(N::VadeKontrolleri, kaydeden("VadeKontrolleri"));
+        kayit.adim(N::WebOnbellek, kaydeden("WebOnbellekTemizle"));
+        kayit.adim(N::CariYetkileri, [this, &program] {
+            m_pencere.adimlar << QStringLiteral("yetkiler");
+            m_pencere.yetkiler = program.musteriSecim().yetkiler();
+        });
+        kayit.adim(N::HizliCariPaneli, kaydeden("hizliCariPaneli"));
+        kayit.adim(N::SepetUrunleriMenusu, kaydeden("sepetUrunleriMenusu"));
+        kayit.adim(N::OzelYaslandirma, kaydeden("OzelYaslandirma"));
+        kayit.adim(N::YeniSiparisSesi, kaydeden("YeniSiparisSesi"));
+        kayit.adim(N::SiparisBakiyeleri, kaydeden("SiparisBakiyeleri"));
+        kayit.adim(N::StokHareketMenusu, kaydeden("StokHareketMenusu"));
+        kayit.adim(N::Zamanlayicilar, kaydeden("MesajZamanlayicilari"));
+        kayit.sepetDoluSorgusu([this] { return m_pencere.sepetDoluMu; });
+        kayit.kapanis(KapanisNoktasi::Zamanlayicilar, kaydeden("zamanlayicilariDurdur"));
+        kayit.kapanis(KapanisNoktasi::KontrolDurumlari, kaydeden("kontrolDurumlariniKaydet"));
+    }
+
+private:
+    KayitPenceresi& m_pencere;
 };
 
 // One installation and its main window logic.
@@ -129,6 +149,7 @@ struct Program {
         mantik->setGuncelleyici(&guncelleyici);
         mantik->FormCreate();
         mantik->veriModuluOlustur();
+        mantik->eklentiEkle(std::make_unique<KayitEklentisi>(pencere));
     }
     ~Program() {
         mantik->ProgramClose();

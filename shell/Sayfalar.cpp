@@ -1,7 +1,5 @@
 #include "Sayfalar.h"
 
-#include <QLabel>
-#include <QVBoxLayout>
 
 QString sayfaBasligi(Sayfa sayfa) {
     switch (sayfa) {
@@ -44,21 +42,6 @@ QString sayfaEylemAdi(Sayfa sayfa) {
     return QString::fromLatin1(adlar[int(sayfa)]);
 }
 
-TSayfa::TSayfa(Sayfa sayfa, QWidget* parent)
-    : QWidget(parent)
-    , m_sayfa(sayfa) {}
-
-TBosSayfa::TBosSayfa(Sayfa sayfa, QWidget* parent)
-    : TSayfa(sayfa, parent) {
-    setObjectName(sayfaEylemAdi(sayfa).replace(QStringLiteral("Action"), QStringLiteral("Sayfa")));
-    auto* baslik = new QLabel(sayfaBasligi(sayfa), this);
-    baslik->setObjectName(QStringLiteral("sayfaBaslikLabel"));
-    QFont f = baslik->font();
-    f.setPointSize(f.pointSize() + 6);
-    f.setBold(true);
-    baslik->setFont(f);
-    baslik->setStyleSheet(QStringLiteral("color: #37526f;"));
-    auto* l = new QVBoxLayout(this);
-    l->addWidget(baslik, 0, Qt::AlignLeft | Qt::AlignTop);
-    l->addStretch();
+QString sayfaWidgetAdi(Sayfa sayfa) {
+    return sayfaEylemAdi(sayfa).replace(QStringLiteral("Action"), QStringLiteral("Sayfa"));
 }

@@ -1,0 +1,39 @@
+#pragma once
+
+#include "Sayfalar.h"
+
+#include <QWidget>
+
+struct CariYetkileri;
+struct KullaniciEkranAyari;
+struct KullaniciEkleri;
+class TProperties;
+
+// Base of every page of the main window's work area. A subsystem derives
+// its page from it and registers a factory for it (Eklenti.h).
+class TSayfa : public QWidget {
+    Q_OBJECT
+public:
+    explicit TSayfa(Sayfa sayfa, QWidget* parent = nullptr);
+    Sayfa sayfa() const { return m_sayfa; }
+
+    // Called each time the page becomes the visible one.
+    virtual void sayfaGosterildi() {}
+    // The current customer's permissions, once they are loaded: the page
+    // switches off what the flags it declared in its registration forbid.
+    virtual void yetkileriUygula(const CariYetkileri&) {}
+    // The screen settings of the server settings row, the per-user
+    // additions and the logged-in user's screen set-up, once they are known.
+    virtual void ekranAyarlariniUygula(const TProperties&, const KullaniciEkleri&,
+                                       const KullaniciEkranAyari&) {}
+
+private:
+    Sayfa m_sayfa;
+};
+
+// The page no subsystem has registered yet: its title only.
+class TBosSayfa final : public TSayfa {
+    Q_OBJECT
+public:
+    explicit TBosSayfa(Sayfa sayfa, QWidget* parent = nullptr);
+};
