@@ -55,18 +55,22 @@ void EklentiKaydi::setSayfaAlici(std::function<void(const SayfaKaydi&)> alici) {
             m_sayfaAlici(s);
 }
 
+void EklentiKaydi::adimlariCalistir(const std::vector<std::function<void()>>& adimlar) {
+    // A step may register more steps at its own point; they run too (by
+    // index: the list may grow meanwhile).
+    for (std::size_t i = 0; i < adimlar.size(); ++i) {
+        const std::function<void()> adim = adimlar[i];
+        adim();
+    }
+}
+
 void EklentiKaydi::calistir(BaslangicNoktasi nokta) {
     if (nokta == BaslangicNoktasi::Zamanlayicilar) {
         m_zamanlayicilarCalisiyor = true;
         for (const auto& z : m_zamanlayicilar)
             z->start();
     }
-    // A step may register more steps; those of this point run too.
-    auto& adimlar = m_adimlar[std::size_t(nokta)];
-    for (std::size_t i = 0; i < adimlar.size(); ++i) {
-        const std::function<void()> adim = adimlar[i];
-        adim();
-    }
+    adimlariCalistir(m_adimlar[std::size_t(nokta)]);
 }
 
 void EklentiKaydi::kapat(KapanisNoktasi nokta) {
@@ -75,11 +79,7 @@ void EklentiKaydi::kapat(KapanisNoktasi nokta) {
         for (const auto& z : m_zamanlayicilar)
             z->stop();
     }
-    auto& adimlar = m_kapanis[std::size_t(nokta)];
-    for (std::size_t i = 0; i < adimlar.size(); ++i) {
-        const std::function<void()> adim = adimlar[i];
-        adim();
-    }
+    adimlariCalistir(m_kapanis[std::size_t(nokta)]);
 }
 
 bool EklentiKaydi::sepetDolu() const {

@@ -145,6 +145,8 @@ public:
     bool zamanlayicilarCalisiyor() const { return m_zamanlayicilarCalisiyor; }
 
 private:
+    static void adimlariCalistir(const std::vector<std::function<void()>>& adimlar);
+
     ProgramNesneleri& m_program;
     Clock& m_clock;
     std::array<std::vector<std::function<void()>>, kBaslangicNoktasiSayisi> m_adimlar;
