@@ -89,7 +89,7 @@ HataBilgisi hataBilgisi(std::exception_ptr error) {
 
 const QStringList& baglantiHataMetinleri() {
     static const QStringList texts = {
-        // The original program's texts.
+        // Texts of the Windows database and socket layers.
         QStringLiteral("Parametre nesnesi hatalı tanımlanmış."),
         QStringLiteral("cannot perform this operation on a closed dataset"),
         QStringLiteral("[DBNETLIB][Connection"),
