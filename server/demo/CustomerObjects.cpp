@@ -92,78 +92,6 @@ private:
     sqlite3_stmt* m_stmt = nullptr;
 };
 
-// The customers with a program connection to the asking session's
-// database: program name "<code>.t<terminal>.v<version>".
-int onlineMusteri(Engine& engine, ProcedureContext& ctx) {
-    const QString database = ctx.session().currentDatabase();
-    const int me = ctx.session().login().spid;
-    const Value rep = ctx.arg(QStringLiteral("@PLASIYERKODU"));
-    const QString repCode = isNull(rep) ? QString() : asText(rep).trimmed();
-    const QDateTime now = QDateTime::currentDateTime();
-
-    ctx.query(QStringLiteral("DELETE FROM TB_ONLINEMUSTERI WHERE ISTEYEN = @ME"),
-              {{QStringLiteral("@ME"), Value(std::int64_t{me})}});
-    int order = 0;
-    for (const ConnectionRow& c : engine.liveConnections()) {
-        if (c.database.compare(database, Qt::CaseInsensitive) != 0)
-            continue;
-        const QString program = c.programName.trimmed();
-        const qsizetype t = program.indexOf(QLatin1String(".t"));
-        if (t <= 0)
-            continue;
-        const QString code = program.left(t);
-        const qsizetype v = program.indexOf(QLatin1String(".v"), t + 2);
-        const QString terminal = program.mid(t + 2, v < 0 ? -1 : v - t - 2);
-        const QString version = v < 0 ? QString() : program.mid(v + 2);
-        const auto customer = ctx.query(
-            QStringLiteral("SELECT CARI_ISIM, PLASIYER_KODU FROM TB_CARISABIT WHERE CARI_KOD = @KOD"),
-            {{QStringLiteral("@KOD"), Value(code)}});
-        if (customer.empty())
-            continue;
-        if (!repCode.isEmpty() && asText(customer[0][1]).compare(repCode, Qt::CaseInsensitive) != 0)
-            continue;
-        const auto login = ctx.query(
-            QStringLiteral("SELECT TOP 1 LANIP, WANIP FROM tb_baglanti WHERE SPID = @SPID "
-                           "AND KULLANICI_KODU = @KOD AND SONUC = 0 "
-                           "AND CIKIS_TARIHI IS NULL ORDER BY BAGLANTIID DESC"),
-            {{QStringLiteral("@SPID"), Value(std::int64_t{c.spid})}, {QStringLiteral("@KOD"), Value(code)}});
-        QString address;
-        if (!login.empty())
-            address = asText(login[0][1]).isEmpty() ? asText(login[0][0]) : asText(login[0][1]);
-        const auto logins =
-            ctx.query(QStringLiteral("SELECT COUNT(*) FROM tb_baglanti WHERE KULLANICI_KODU = @KOD "
-                                     "AND SONUC = 0 AND GIRIS_TARIHI >= @GUN"),
-                      {{QStringLiteral("@KOD"), Value(code)},
-                       {QStringLiteral("@GUN"), Value(now.date().toString(QStringLiteral("yyyy-MM-dd")))}});
-        const std::int64_t minutes = c.connectTime.isValid() ? c.connectTime.secsTo(now) / 60 : 0;
-        ctx.query(
-            QStringLiteral("INSERT INTO TB_ONLINEMUSTERI (ISTEYEN, SIRA, cari_kod, cari_isim, UIP, UTERM, "
-                           "UVERSIYON, SORGU_SAYISI, AKTIF_SURE, UTIME, PERIOD) VALUES (@ME, @SIRA, @KOD, "
-                           "@ISIM, @IP, @TERM, @VER, @SAYI, @SURE, @ZAMAN, @PERIOD)"),
-            {{QStringLiteral("@ME"), Value(std::int64_t{me})},
-             {QStringLiteral("@SIRA"), Value(std::int64_t{++order})},
-             {QStringLiteral("@KOD"), Value(code)},
-             {QStringLiteral("@ISIM"), customer[0][0]},
-             {QStringLiteral("@IP"), Value(address)},
-             {QStringLiteral("@TERM"), Value(std::int64_t{terminal.toLongLong()})},
-             {QStringLiteral("@VER"), Value(version)},
-             {QStringLiteral("@SAYI"), logins.empty() ? Value(std::int64_t{0}) : logins[0][0]},
-             {QStringLiteral("@SURE"), Value(minutes)},
-             {QStringLiteral("@ZAMAN"),
-              Value(c.connectTime.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")))},
-             {QStringLiteral("@PERIOD"), Value(QStringLiteral("%1:%2")
-                                                   .arg(minutes / 60, 2, 10, QLatin1Char('0'))
-                                                   .arg(minutes % 60, 2, 10, QLatin1Char('0')))}});
-    }
-    ctx.exec(
-        QStringLiteral("SELECT cari_kod, cari_isim, UIP, UTERM, UVERSIYON, SORGU_SAYISI, AKTIF_SURE, UTIME, "
-                       "PERIOD FROM TB_ONLINEMUSTERI WHERE ISTEYEN = @ME ORDER BY cari_kod, SIRA"),
-        {{QStringLiteral("@ME"), Value(std::int64_t{me})}});
-    ctx.query(QStringLiteral("DELETE FROM TB_ONLINEMUSTERI WHERE ISTEYEN = @ME"),
-              {{QStringLiteral("@ME"), Value(std::int64_t{me})}});
-    return 0;
-}
-
 } // namespace
 
 QString engChange(const QString& text) {
@@ -215,7 +143,7 @@ void createCustomerObjects(SqliteFile& company, bool withContent) {
         company.exec(readDemoSql(QStringLiteral("customer_content.sql")).toStdString());
 }
 
-void registerCustomerProcedures(Engine& engine) {
+void registerCustomerFunctions(Engine& engine) {
     engine.registerFunction(QStringLiteral("af_EngChange"), 2, [](const std::vector<Value>& args) -> Value {
         if (args.empty() || isNull(args[0]))
             return std::monostate{};
@@ -234,32 +162,6 @@ void registerCustomerProcedures(Engine& engine) {
                                 return ageing->overdue(asText(args[0]), asNumber(args[1]),
                                                        int(asNumber(args[2])), int(asNumber(args[3])));
                             });
-
-    ProcedureDef yetki;
-    yetki.database = kCompanyDatabase;
-    yetki.name = QStringLiteral("ap_CariYetkiGetir");
-    yetki.params = {param("@CARIKOD", SqlType::VarChar, 35),
-                    param("@TERMINALNO", SqlType::Int, 4, Value(std::int64_t{0}))};
-    // Native, so the statement is translated when it runs, like the client's.
-    yetki.native = [](ProcedureContext& ctx) {
-        ctx.exec(
-            QStringLiteral("SELECT TOP 1 SIPARIS_GECME, ARAMA_YAPSIN, HAREKET_GORME, YASLANDIRMA_GORME, "
-                           "POS_KULLANIM, BEKLEMEVRAK_GORME, ENCOKSATAN_GORME, REPXPERT_GORME, RESIM_GOSTER, "
-                           "MUADIL_GOSTER, MIKTAR_GOSTERME FROM TB_CARIYETKI WHERE CARI_KOD = @CARIKOD "
-                           "AND (TERMINAL_NO = @TERMINALNO OR TERMINAL_NO = 0) ORDER BY TERMINAL_NO DESC"),
-            {{QStringLiteral("@CARIKOD"), ctx.arg(QStringLiteral("@CARIKOD"))},
-             {QStringLiteral("@TERMINALNO"), ctx.arg(QStringLiteral("@TERMINALNO"))}});
-        return 0;
-    };
-    engine.registerProcedure(yetki);
-
-    ProcedureDef online;
-    online.database = kCompanyDatabase;
-    online.name = QStringLiteral("ap_OnlineMusteri");
-    online.params = {param("@PLASIYERKODU", SqlType::VarChar, 35, Value(std::monostate{})),
-                     param("@COMPANY", SqlType::NVarChar, 50, Value(QString()))};
-    online.native = [&engine](ProcedureContext& ctx) { return onlineMusteri(engine, ctx); };
-    engine.registerProcedure(online);
 }
 
 } // namespace standin::demo

@@ -6,9 +6,9 @@
 
 // The demo company's objects for the customer choice, the permissions and
 // the lookups: tables and views (sql/customer_objects.sql), their content
-// (sql/customer_content.sql), the procedures ap_CariYetkiGetir and
-// ap_OnlineMusteri and the functions dbo.af_EngChange and
-// dbo.af_YaslandirmaToplami.
+// (sql/customer_content.sql) and the functions dbo.af_EngChange and
+// dbo.af_YaslandirmaToplami. The procedures ap_CariYetkiGetir and
+// ap_OnlineMusteri are T-SQL (server/schema/40_customer_procedures.sql).
 namespace standin::demo {
 
 class SqliteFile;
@@ -17,8 +17,8 @@ class SqliteFile;
 // the generated customers and products (call after the generator).
 void createCustomerObjects(SqliteFile& company, bool withContent);
 
-// Registers the procedures and functions with the engine.
-void registerCustomerProcedures(Engine& engine);
+// Registers the functions with the engine.
+void registerCustomerFunctions(Engine& engine);
 
 // dbo.af_EngChange's folding: Turkish letters and their single-byte mapped
 // forms (Ş/Þ, İ/Ý, ı/ý, Ğ/Ð ...) become plain upper-case letters, every

@@ -32,25 +32,4 @@ QString asText(const Value& v) {
     return {};
 }
 
-std::int64_t asInt(const Value& v) {
-    if (const auto* i = std::get_if<std::int64_t>(&v))
-        return *i;
-    if (const auto* d = std::get_if<double>(&v))
-        return static_cast<std::int64_t>(*d);
-    if (const auto* b = std::get_if<bool>(&v))
-        return *b ? 1 : 0;
-    if (const auto* s = std::get_if<QString>(&v))
-        return s->trimmed().toLongLong();
-    return 0;
-}
-
-ProcParam param(const char* name, SqlType type, int length, std::optional<Value> defaultValue) {
-    ProcParam p;
-    p.name = QString::fromLatin1(name);
-    p.type = type;
-    p.length = length;
-    p.defaultValue = std::move(defaultValue);
-    return p;
-}
-
 } // namespace standin::demo

@@ -2,6 +2,7 @@
 #include "Demo.h"
 #include "DemoSupport.h"
 #include "MessageObjects.h"
+#include "SchemaScripts.h"
 #include "SqliteFile.h"
 #include "Vocabulary.h"
 
@@ -27,6 +28,7 @@
 // Resources of a static library must be registered by name, at global scope.
 static void initDemoResources() {
     Q_INIT_RESOURCE(demo);
+    Q_INIT_RESOURCE(schema);
 }
 
 namespace standin::demo {
@@ -831,6 +833,16 @@ void createDatabases(const QString& companyPath, const QString& erpPath, const D
     }
 }
 
+// The server objects come from the T-SQL scripts of server/schema, run
+// through the engine exactly as a database administrator runs them.
+void installSchemaScripts(const QString& companyPath, const QString& erpPath) {
+    EngineConfig config;
+    config.databases = {{kCompanyDatabase, companyPath}, {kErpDatabase, erpPath}};
+    config.defaultDatabase = kCompanyDatabase;
+    Engine engine(config);
+    installSchema(engine, kCompanyDatabase, {{QStringLiteral("ErpDatabase"), kErpDatabase}});
+}
+
 } // namespace
 
 std::optional<DemoOptions> existingDemo(const QString& dir) {
@@ -859,6 +871,7 @@ EngineConfig ensureDemoDatabases(const QString& dir, const DemoOptions& options,
         removeDatabaseFiles(erpTemp);
         try {
             createDatabases(companyTemp, erpTemp, options);
+            installSchemaScripts(companyTemp, erpTemp);
         } catch (...) {
             QFile::remove(companyTemp);
             QFile::remove(erpTemp);

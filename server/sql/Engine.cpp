@@ -17,6 +17,7 @@ Engine::Engine(EngineConfig config)
             SQLITE_OK) {
             sqlite3_busy_timeout(db, 10000);
             sqlite3_exec(db, "PRAGMA journal_mode = WAL", nullptr, nullptr, nullptr);
+            d->loadStoredObjects(db, f.name);
         }
         sqlite3_close_v2(db);
     }

@@ -115,6 +115,13 @@ struct Engine::Impl {
         translations.clear();
     }
 
+    // Procedures and synonyms created with T-SQL and kept in a database
+    // file (StoredObjects.cpp).
+    void loadStoredObjects(sqlite3* db, const QString& database);
+    void addProcedure(ProcedureDef def);
+    bool removeProcedure(const QString& database, const QString& name);
+    bool hasProcedure(const QString& database, const QString& name) const;
+
     QStringList databaseNames() const {
         QStringList names;
         for (const DatabaseFile& d : config.databases)

@@ -22,11 +22,13 @@ std::vector<Token> lex(const QString& s) {
     int line = 1;
     qsizetype i = 0;
     const qsizetype n = s.size();
+    qsizetype start = 0;
     auto push = [&](T type, QString text, bool isInt = false) {
-        out.push_back(Token{type, std::move(text), line, isInt});
+        out.push_back(Token{type, std::move(text), line, isInt, start});
     };
     while (i < n) {
         const QChar c = s[i];
+        start = i;
         if (c == u'\n') {
             ++line;
             ++i;
@@ -86,7 +88,7 @@ std::vector<Token> lex(const QString& s) {
                 throw makeError(
                     105, 15,
                     QStringLiteral("Unclosed quotation mark after the character string '%1'.").arg(text));
-            out.push_back(Token{national ? T::NStr : T::Str, text, startLine, false});
+            out.push_back(Token{national ? T::NStr : T::Str, text, startLine, false, start});
             continue;
         }
         if (c == u'[' || c == u'"') {
@@ -195,7 +197,7 @@ std::vector<Token> lex(const QString& s) {
         }
         throw syntaxError(QString(c));
     }
-    out.push_back(Token{T::End, QString(), line, false});
+    out.push_back(Token{T::End, QString(), line, false, n});
     return out;
 }
 

@@ -15,6 +15,7 @@ struct Token {
     QString text; // identifier, decoded string, operator, number
     int line = 1;
     bool isInt = false;
+    qsizetype pos = 0; // offset of the token's first character in the source
 };
 
 // Throws SqlMessage on an unterminated string, identifier or comment.

@@ -3,8 +3,22 @@
 namespace standin::sql::parser {
 
 void Parser::createStatement(Stmt& st) {
+    const size_t start = p;
+    CreateMode mode = isKw(u"ALTER") ? CreateMode::Alter : CreateMode::Create;
     next();
     st.isDdl = true;
+    if (mode == CreateMode::Create && isKw(u"OR") && isKw(u"ALTER", 1)) {
+        next();
+        next();
+        mode = CreateMode::CreateOrAlter;
+    }
+    if (isKw(u"PROC") || isKw(u"PROCEDURE")) {
+        next();
+        procedureDefinition(st, start, mode);
+        return;
+    }
+    if (mode != CreateMode::Create)
+        throw unsupported(t[start].text.toUpper() + u' ' + peek().text);
     if (acceptKw(u"SYNONYM")) {
         st.kind = StmtKind::CreateSynonym;
         st.text = nameParts().back();
@@ -135,6 +149,83 @@ void Parser::createStatement(Stmt& st) {
              defs.join(QStringLiteral(", ")) + u')';
 }
 
+void Parser::procedureDefinition(Stmt& st, size_t start, CreateMode mode) {
+    if (!first || depth > 1)
+        throw makeError(
+            111, 15,
+            QStringLiteral("'CREATE/ALTER PROCEDURE' must be the first statement in a query batch."));
+    st.kind = StmtKind::CreateProcedure;
+    st.createMode = mode;
+    const std::vector<QString> parts = nameParts();
+    st.procName = parts.back();
+    if (parts.size() >= 3)
+        st.procDatabase = parts[parts.size() - 3];
+    const bool parens = acceptOp(u"(");
+    if (peek().type == T::Var) {
+        do {
+            VarDecl d;
+            d.name = next().text;
+            acceptKw(u"AS");
+            d.type = parseType();
+            std::optional<Value> defaultValue;
+            if (acceptOp(u"="))
+                defaultValue = constantValue();
+            if (acceptKw(u"OUTPUT") || acceptKw(u"OUT"))
+                d.output = true;
+            if (isKw(u"READONLY"))
+                throw unsupported(QStringLiteral("READONLY"));
+            st.decls.push_back(d);
+            st.defaults.push_back(defaultValue);
+        } while (acceptOp(u","));
+    }
+    if (parens)
+        expectOp(u")");
+    if (acceptKw(u"WITH")) {
+        do {
+            if (!acceptKw(u"RECOMPILE"))
+                throw unsupported(QStringLiteral("WITH ") + peek().text);
+        } while (acceptOp(u","));
+    }
+    expectKw(u"AS");
+    if (peek().type == T::End)
+        fail();
+    st.sql = src.mid(peek().pos);
+    st.text = src.mid(t[start].pos);
+    // The body runs when the procedure is called; it is checked then and
+    // when the definition is stored.
+    p = t.size() - 1;
+}
+
+Value Parser::constantValue() {
+    const bool negative = acceptOp(u"-");
+    if (!negative)
+        acceptOp(u"+");
+    const Token& tok = next();
+    switch (tok.type) {
+    case T::Num:
+        if (tok.isInt) {
+            bool ok = false;
+            const qlonglong v = tok.text.toLongLong(&ok);
+            if (ok)
+                return Value(std::int64_t(negative ? -v : v));
+        }
+        return Value(negative ? -tok.text.toDouble() : tok.text.toDouble());
+    case T::Str:
+    case T::NStr:
+        if (!negative)
+            return Value(tok.text);
+        break;
+    case T::Ident:
+        if (!negative && tok.text.compare(QLatin1String("NULL"), Qt::CaseInsensitive) == 0)
+            return Value(std::monostate{});
+        break;
+    default:
+        break;
+    }
+    --p;
+    fail();
+}
+
 QStringList Parser::columnList() {
     QStringList cols;
     expectOp(u"(");
@@ -158,10 +249,26 @@ QString Parser::declText(const TypeSpec& t) {
 void Parser::dropStatement(Stmt& st) {
     next();
     st.isDdl = true;
+    if (acceptKw(u"PROC") || acceptKw(u"PROCEDURE")) {
+        st.kind = StmtKind::DropProcedure;
+        if (acceptKw(u"IF")) {
+            expectKw(u"EXISTS");
+            st.flag = true;
+        }
+        const std::vector<QString> parts = nameParts();
+        st.procName = parts.back();
+        if (parts.size() >= 3)
+            st.procDatabase = parts[parts.size() - 3];
+        if (isOp(u","))
+            throw unsupported(QStringLiteral("DROP PROCEDURE a, b"));
+        return;
+    }
     if (acceptKw(u"SYNONYM")) {
         st.kind = StmtKind::DropSynonym;
-        if (acceptKw(u"IF"))
+        if (acceptKw(u"IF")) {
             expectKw(u"EXISTS");
+            st.flag = true;
+        }
         st.text = nameParts().back();
         return;
     }

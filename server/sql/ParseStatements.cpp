@@ -135,7 +135,7 @@ std::shared_ptr<Stmt> Parser::parseStatementInner() {
     } else if (kw == u"CONTINUE") {
         next();
         st->kind = StmtKind::Continue;
-    } else if (kw == u"CREATE")
+    } else if (kw == u"CREATE" || kw == u"ALTER")
         createStatement(*st);
     else if (kw == u"DROP")
         dropStatement(*st);

@@ -14,7 +14,8 @@ namespace standin::sql::parser {
 class Parser {
 public:
     Parser(const QString& src, const TranslateContext& ctx)
-        : t(lex(src))
+        : src(src)
+        , t(lex(src))
         , ctx(ctx) {}
 
     StmtList parseBatch();
@@ -22,6 +23,7 @@ public:
     std::vector<QString> nameParts();
 
 private:
+    QString src;
     std::vector<Token> t;
     size_t p = 0;
     const TranslateContext& ctx;
@@ -103,6 +105,10 @@ private:
     void setStatement(Stmt& st);
     void execStatement(Stmt& st);
     void createStatement(Stmt& st);
+    // CREATE [OR ALTER] / ALTER PROCEDURE: the header, the body to the end of the batch.
+    void procedureDefinition(Stmt& st, size_t start, CreateMode mode);
+    // A parameter's default: a constant or NULL.
+    Value constantValue();
     QStringList columnList();
     static QString declText(const TypeSpec& t);
     void dropStatement(Stmt& st);

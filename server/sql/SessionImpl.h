@@ -169,6 +169,14 @@ struct Session::Impl final : public FunctionHost {
     int runRegistered(ProcEntry& entry, std::vector<Param>& params, const std::vector<bool>& useDefault,
                       ResultSink& sink);
 
+    // ---- T-SQL objects kept in the database (StoredObjects.cpp)
+    void storeObject(const QString& kind, const QString& name, const QString& definition);
+    void forgetObject(const QString& kind, const QString& name);
+    void createProcedure(const Stmt& s);
+    void dropProcedure(const Stmt& s);
+    void createSynonym(const Stmt& s);
+    void dropSynonym(const Stmt& s);
+
     // ---- batches
     Flow execList(const StmtList& list, Frame& f, ResultSink& sink);
     bool condition(const Stmt& s, Frame& f);

@@ -298,10 +298,16 @@ Flow Session::Impl::execStmtInner(const Stmt& s, Frame& f, ResultSink& sink) {
         rollbackTran();
         return Flow::Normal;
     case StmtKind::CreateSynonym:
-        engine->setSynonym(currentDb, s.text, s.sql);
+        createSynonym(s);
         return Flow::Normal;
     case StmtKind::DropSynonym:
-        engine->setSynonym(currentDb, s.text, QString());
+        dropSynonym(s);
+        return Flow::Normal;
+    case StmtKind::CreateProcedure:
+        createProcedure(s);
+        return Flow::Normal;
+    case StmtKind::DropProcedure:
+        dropProcedure(s);
         return Flow::Normal;
     case StmtKind::Break:
         return Flow::Break;

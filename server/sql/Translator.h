@@ -48,7 +48,13 @@ enum class StmtKind {
     Continue,
     CreateSynonym, // text: name, sql: target ("NETSIS.dbo.T")
     DropSynonym,   // text: name
+    // CREATE/ALTER PROCEDURE: procName, decls (parameters) with defaults,
+    // sql the body, text the whole definition, createMode.
+    CreateProcedure,
+    DropProcedure, // procName, flag: IF EXISTS
 };
+
+enum class CreateMode { Create, Alter, CreateOrAlter };
 
 struct VarDecl {
     QString name; // "@x"
@@ -94,6 +100,9 @@ struct Stmt {
     QString procName;
     QString returnVar;
     std::vector<ExecArg> args;
+    // CreateProcedure: a default per parameter (empty: none)
+    std::vector<std::optional<Value>> defaults;
+    CreateMode createMode = CreateMode::Create;
     // Raiserror / Throw
     std::vector<QString> exprs;
     // Use / SetOption

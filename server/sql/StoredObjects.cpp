@@ -1,0 +1,185 @@
+#include "SessionImpl.h"
+
+#include <QFile>
+
+// Procedures and synonyms created with T-SQL (CREATE [OR ALTER] PROCEDURE,
+// ALTER PROCEDURE, DROP PROCEDURE, CREATE/DROP SYNONYM). Their definitions
+// are kept in the table STANDIN_MODULE of the database they belong to, so
+// they live as long as the database file; the engine reads them back when it
+// starts and registers them as if they had been registered in C++.
+namespace standin {
+
+namespace {
+
+constexpr const char* kCreateModuleTable =
+    "CREATE TABLE IF NOT EXISTS main.STANDIN_MODULE (NAME NVARCHAR(128) NOT NULL COLLATE NOCASE, "
+    "KIND VARCHAR(2) NOT NULL, DEFINITION NVARCHAR(-1) NOT NULL, PRIMARY KEY (KIND, NAME))";
+
+ProcParam paramOf(const VarDecl& decl, const std::optional<Value>& defaultValue) {
+    ProcParam p;
+    p.name = decl.name;
+    p.type = decl.type.type;
+    p.length = decl.type.length;
+    p.precision = decl.type.precision;
+    p.scale = decl.type.scale;
+    p.output = decl.output;
+    p.defaultValue = defaultValue;
+    return p;
+}
+
+// The procedure a CREATE PROCEDURE statement defines, owned by database.
+ProcedureDef procedureOf(const Stmt& st, const QString& database) {
+    ProcedureDef def;
+    def.database = database;
+    def.name = st.procName;
+    def.sqlBody = st.sql;
+    for (size_t i = 0; i < st.decls.size(); ++i)
+        def.params.push_back(paramOf(st.decls[i], i < st.defaults.size() ? st.defaults[i] : std::nullopt));
+    return def;
+}
+
+} // namespace
+
+void Engine::Impl::loadStoredObjects(sqlite3* db, const QString& database) {
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(db, "SELECT KIND, NAME, DEFINITION FROM STANDIN_MODULE ORDER BY KIND DESC, NAME",
+                           -1, &st, nullptr) != SQLITE_OK) {
+        sqlite3_finalize(st);
+        return; // a database without T-SQL objects
+    }
+    while (sqlite3_step(st) == SQLITE_ROW) {
+        const QString kind = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+        const QString name = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 1)));
+        const QString text = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 2)));
+        if (kind == u"SN") {
+            setSynonym(database, name, text);
+            continue;
+        }
+        try {
+            const StmtList list = translate(text, context(database, database));
+            if (list.size() == 1 && list[0]->kind == StmtKind::CreateProcedure)
+                addProcedure(procedureOf(*list[0], database));
+        } catch (const SqlMessage& m) {
+            qWarning("stored procedure %s.%s: %s", qPrintable(database), qPrintable(name),
+                     qPrintable(m.text));
+        }
+    }
+    sqlite3_finalize(st);
+}
+
+void Engine::Impl::addProcedure(ProcedureDef def) {
+    auto e = std::make_shared<ProcEntry>();
+    e->def = std::move(def);
+    std::lock_guard lock(mutex);
+    procedures[key(e->def.database) + u'.' + key(e->def.name)] = e;
+}
+
+bool Engine::Impl::removeProcedure(const QString& database, const QString& name) {
+    std::lock_guard lock(mutex);
+    return procedures.erase(key(database) + u'.' + key(name)) > 0;
+}
+
+bool Engine::Impl::hasProcedure(const QString& database, const QString& name) const {
+    std::lock_guard lock(mutex);
+    return procedures.count(key(database) + u'.' + key(name)) > 0;
+}
+
+void Session::Impl::storeObject(const QString& kind, const QString& name, const QString& definition) {
+    exec(kCreateModuleTable);
+    Checked c(this, QStringLiteral("INSERT OR REPLACE INTO main.STANDIN_MODULE (NAME, KIND, DEFINITION) "
+                                   "VALUES (?1, ?2, ?3)"));
+    const QByteArray n = name.toUtf8();
+    const QByteArray k = kind.toUtf8();
+    const QByteArray d = definition.toUtf8();
+    sqlite3_bind_text(c.st, 1, n.constData(), int(n.size()), SQLITE_TRANSIENT);
+    sqlite3_bind_text(c.st, 2, k.constData(), int(k.size()), SQLITE_TRANSIENT);
+    sqlite3_bind_text(c.st, 3, d.constData(), int(d.size()), SQLITE_TRANSIENT);
+    const int rc = step(c.st);
+    if (rc != SQLITE_DONE)
+        fail(rc);
+}
+
+void Session::Impl::forgetObject(const QString& kind, const QString& name) {
+    Checked exists(this, QStringLiteral("SELECT 1 FROM main.sqlite_master WHERE name = 'STANDIN_MODULE'"));
+    if (step(exists.st) != SQLITE_ROW)
+        return;
+    Checked c(this, QStringLiteral("DELETE FROM main.STANDIN_MODULE WHERE KIND = ?1 AND NAME = ?2"));
+    const QByteArray k = kind.toUtf8();
+    const QByteArray n = name.toUtf8();
+    sqlite3_bind_text(c.st, 1, k.constData(), int(k.size()), SQLITE_TRANSIENT);
+    sqlite3_bind_text(c.st, 2, n.constData(), int(n.size()), SQLITE_TRANSIENT);
+    const int rc = step(c.st);
+    if (rc != SQLITE_DONE)
+        fail(rc);
+}
+
+void Session::Impl::createProcedure(const Stmt& s) {
+    if (!s.procDatabase.isEmpty() && s.procDatabase.compare(currentDb, Qt::CaseInsensitive) != 0)
+        throw error(
+            166, 15,
+            QStringLiteral("'CREATE/ALTER PROCEDURE' does not allow specifying the database name as a "
+                           "prefix to the object name."));
+    const bool exists = engine->hasProcedure(currentDb, s.procName);
+    if (s.createMode == CreateMode::Create && exists)
+        throw error(2714, 16,
+                    QStringLiteral("There is already an object named '%1' in the database.").arg(s.procName),
+                    3);
+    if (s.createMode == CreateMode::Alter && !exists)
+        throw error(208, 16, QStringLiteral("Invalid object name '%1'.").arg(s.procName));
+    // The body must translate, as SQL Server compiles it when it is created;
+    // object names are resolved when it runs.
+    translate(s.sql, engine->context(currentDb, currentDb));
+    storeObject(QStringLiteral("P"), s.procName, s.text);
+    engine->addProcedure(procedureOf(s, currentDb));
+}
+
+void Session::Impl::dropProcedure(const Stmt& s) {
+    if (!s.procDatabase.isEmpty() && s.procDatabase.compare(currentDb, Qt::CaseInsensitive) != 0)
+        throw error(
+            166, 15,
+            QStringLiteral("'DROP PROCEDURE' does not allow specifying the database name as a prefix to "
+                           "the object name."));
+    if (!engine->hasProcedure(currentDb, s.procName)) {
+        if (s.flag)
+            return;
+        throw error(3701, 11,
+                    QStringLiteral("Cannot drop the procedure '%1', because it does not exist or you do not "
+                                   "have permission.")
+                        .arg(s.procName),
+                    5);
+    }
+    forgetObject(QStringLiteral("P"), s.procName);
+    engine->removeProcedure(currentDb, s.procName);
+}
+
+void Session::Impl::createSynonym(const Stmt& s) {
+    {
+        std::lock_guard lock(engine->mutex);
+        if (engine->synonyms.count(key(currentDb) + u'.' + key(s.text)))
+            throw error(2714, 16,
+                        QStringLiteral("There is already an object named '%1' in the database.").arg(s.text),
+                        3);
+    }
+    storeObject(QStringLiteral("SN"), s.text, s.sql);
+    engine->setSynonym(currentDb, s.text, s.sql);
+}
+
+void Session::Impl::dropSynonym(const Stmt& s) {
+    {
+        std::lock_guard lock(engine->mutex);
+        if (!engine->synonyms.count(key(currentDb) + u'.' + key(s.text))) {
+            if (s.flag)
+                return;
+            throw error(
+                3701, 11,
+                QStringLiteral("Cannot drop the synonym '%1', because it does not exist or you do not "
+                               "have permission.")
+                    .arg(s.text),
+                5);
+        }
+    }
+    forgetObject(QStringLiteral("SN"), s.text);
+    engine->setSynonym(currentDb, s.text, QString());
+}
+
+} // namespace standin
