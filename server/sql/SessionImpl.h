@@ -170,6 +170,7 @@ struct Session::Impl final : public FunctionHost {
                       ResultSink& sink);
 
     // ---- T-SQL objects kept in the database (StoredObjects.cpp)
+    void outsideTransaction(const QString& statement);
     void storeObject(const QString& kind, const QString& name, const QString& definition);
     void forgetObject(const QString& kind, const QString& name);
     void createProcedure(const Stmt& s);

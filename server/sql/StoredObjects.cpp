@@ -84,6 +84,15 @@ bool Engine::Impl::hasProcedure(const QString& database, const QString& name) co
     return procedures.count(key(database) + u'.' + key(name)) > 0;
 }
 
+void Session::Impl::outsideTransaction(const QString& statement) {
+    // The registry of the running engine cannot follow a rollback of the
+    // file, so these statements run only on their own.
+    if (trancount > 0 || !sqlite3_get_autocommit(db))
+        throw error(
+            226, 16,
+            QStringLiteral("%1 statement not allowed within multi-statement transaction.").arg(statement));
+}
+
 void Session::Impl::storeObject(const QString& kind, const QString& name, const QString& definition) {
     exec(kCreateModuleTable);
     Checked c(this, QStringLiteral("INSERT OR REPLACE INTO main.STANDIN_MODULE (NAME, KIND, DEFINITION) "
@@ -119,6 +128,8 @@ void Session::Impl::createProcedure(const Stmt& s) {
             166, 15,
             QStringLiteral("'CREATE/ALTER PROCEDURE' does not allow specifying the database name as a "
                            "prefix to the object name."));
+    outsideTransaction(s.createMode == CreateMode::Alter ? QStringLiteral("ALTER PROCEDURE")
+                                                         : QStringLiteral("CREATE PROCEDURE"));
     const bool exists = engine->hasProcedure(currentDb, s.procName);
     if (s.createMode == CreateMode::Create && exists)
         throw error(2714, 16,
@@ -148,6 +159,7 @@ void Session::Impl::dropProcedure(const Stmt& s) {
                         .arg(s.procName),
                     5);
     }
+    outsideTransaction(QStringLiteral("DROP PROCEDURE"));
     forgetObject(QStringLiteral("P"), s.procName);
     engine->removeProcedure(currentDb, s.procName);
 }
@@ -160,6 +172,7 @@ void Session::Impl::createSynonym(const Stmt& s) {
                         QStringLiteral("There is already an object named '%1' in the database.").arg(s.text),
                         3);
     }
+    outsideTransaction(QStringLiteral("CREATE SYNONYM"));
     storeObject(QStringLiteral("SN"), s.text, s.sql);
     engine->setSynonym(currentDb, s.text, s.sql);
 }
@@ -178,6 +191,7 @@ void Session::Impl::dropSynonym(const Stmt& s) {
                 5);
         }
     }
+    outsideTransaction(QStringLiteral("DROP SYNONYM"));
     forgetObject(QStringLiteral("SN"), s.text);
     engine->setSynonym(currentDb, s.text, QString());
 }

@@ -7,8 +7,16 @@ namespace standin::sql {
 using parser::Parser;
 
 StmtList translate(const QString& tsql, const TranslateContext& context) {
+    if (context.strict)
+        checkPortable(tsql);
     Parser parser(tsql, context);
-    return parser.parseBatch();
+    StmtList list = parser.parseBatch();
+    // A procedure's body is held as text until it runs; check it now too.
+    if (context.strict)
+        for (const auto& st : list)
+            if (st->kind == StmtKind::CreateProcedure)
+                translate(st->sql, context);
+    return list;
 }
 
 std::vector<VarDecl> parseParamDeclarations(const QString& declarations) {

@@ -121,11 +121,19 @@ struct TranslateContext {
     std::function<std::optional<QString>(const QString& database, const QString& name)> synonym;
     // True for a registered scalar function (name as written, without "dbo.").
     std::function<bool(const QString&)> hasFunction;
+    // Refuse what SQL Server 2016 refuses although the engine could run it
+    // (identifiers over 128 characters, SQLite's syntax and functions,
+    // functions of later versions); for checking scripts meant for both.
+    bool strict = false;
 };
 
 // Throws SqlMessage (102 syntax, 208 unknown database prefix, 195 unknown
 // function, ...).
 StmtList translate(const QString& tsql, const TranslateContext& context);
+
+// The strict mode's check on its own: throws SqlMessage (103 identifier
+// too long, 195 unknown function, 102 syntax) for what SQL Server 2016 refuses.
+void checkPortable(const QString& tsql);
 
 // "@P1 INT,@P2 VARCHAR(5)" -> names and types. Throws SqlMessage.
 std::vector<VarDecl> parseParamDeclarations(const QString& declarations);
