@@ -1,5 +1,6 @@
 #include "Eklentiler.h"
 
+#include "HizliCariEklentisi.h"
 #include "ListeMain.h"
 #include "SunucuMesajlariEklentisi.h"
 
@@ -7,4 +8,5 @@ void programEklentileriniEkle(TfrmListeMain& pencere) {
     TListeMainMantigi& m = pencere.mantik();
     // shell
     m.eklentiEkle(std::make_unique<SunucuMesajlariEklentisi>(&pencere));
+    m.eklentiEkle(std::make_unique<HizliCariEklentisi>(&pencere));
 }

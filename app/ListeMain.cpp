@@ -79,8 +79,12 @@ TfrmListeMain::TfrmListeMain(Clock& clock, QWidget* parent)
     durumCubuguKur();
     // The customer's permissions reach every page.
     m_mantik.eklentiler().adim(BaslangicNoktasi::CariYetkileri, [this] {
+        const CariYetkileri& y = m_mantik.musteriSecim().yetkiler();
+        // The window's own: POS_KULLANIM switches the "Sanal Pos" button.
+        if (!y.sanalPos)
+            m_sayfaEylemleri.value(int(Sayfa::SanalPos))->setVisible(false);
         for (TSayfa* s : std::as_const(m_sayfalar))
-            s->yetkileriUygula(m_mantik.musteriSecim().yetkiler());
+            s->yetkileriUygula(y);
     });
 
     // FormCreate 2 and 5: settings, installation, current user.
@@ -104,6 +108,8 @@ TfrmListeMain::TfrmListeMain(Clock& clock, QWidget* parent)
 
 TfrmListeMain::~TfrmListeMain() {
     qApp->removeEventFilter(this);
+    if (m_sorguIsleyiciKurulu)
+        setSorguHatasiIsleyici(std::move(m_oncekiSorguIsleyici));
     m_mantik.ProgramClose();
     // The pages go before the subsystems that built them.
     for (TSayfa* s : std::as_const(m_sayfalar))
@@ -128,6 +134,10 @@ void TfrmListeMain::veriModuluOlustur() {
                                                m_mantik.oturum().girisYapildi = false;
                                                pencereyiKapat();
                                            }});
+    // Query errors of lookups, panels and pages reach the same handler.
+    m_oncekiSorguIsleyici =
+        setSorguHatasiIsleyici([this](const sql::Error& hata) { m_mantik.hataYakala(hata); });
+    m_sorguIsleyiciKurulu = true;
     programEklentileriniEkle(*this);
     // The registered pages replace the empty ones, once every subsystem has
     // registered (and added its actions to the others' grids).

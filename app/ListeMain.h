@@ -2,6 +2,7 @@
 
 #include "HataYakala.h"
 #include "ListeMainMantigi.h"
+#include "Messages.h"
 #include "Sayfa.h"
 #include "SurecPencereleri.h"
 
@@ -91,6 +92,8 @@ private:
     TListeMainMantigi m_mantik;
     Clock& m_clock;
     THataYakalayici m_hataYakalayici;
+    SorguHatasiIsleyici m_oncekiSorguIsleyici;
+    bool m_sorguIsleyiciKurulu = false;
     std::unique_ptr<RehberPenceresiAcici> m_rehberAcici;
     QPointer<TfrmPreloader> m_bekleme;
     QPointer<TFormArkaplan> m_arkaplan;

@@ -1,5 +1,7 @@
 #include "ListeMainMantigi.h"
 
+#include "HataYakala.h"
+#include "KontrolDurumlari.h"
 #include "Messages.h"
 #include "Utilities.h"
 
@@ -10,6 +12,7 @@ TListeMainMantigi::TListeMainMantigi(ListeMainPenceresi& pencere, Clock& clock, 
     : QObject(parent)
     , m_pencere(pencere)
     , m_clock(clock)
+    , m_logDosyasi(varsayilanLogDosyasi())
     , m_yerlesik(std::move(yerlesik))
     , m_versiyonTimer(clock.createTimer())
     , m_saat(clock)
@@ -345,8 +348,10 @@ bool TListeMainMantigi::FormCloseQuery() {
     sql::Query q(m_dm->dbSirket());
     q.prepare(QStringLiteral("exec ap_Logout :ID"));
     q.bind(QStringLiteral("ID"), m_dm->BaglantiId);
-    // A logout that cannot be sent must not keep the user in the program.
-    if (!q.exec())
+    // A logout that cannot be sent is written to the log and must not keep
+    // the user in the program.
+    if (!q.exec() && !logSatiriEkle(m_logDosyasi, hataLogSatiri(m_clock.now(), QString(),
+                                                                QStringLiteral("ap_Logout"), q.error().text)))
         qWarning().noquote() << "ap_Logout:" << q.error().text;
     return true;
 }
@@ -368,4 +373,17 @@ void TListeMainMantigi::ProgramClose() {
             db.close();
     }
     m_eklentiler->kapat(KapanisNoktasi::KontrolDurumlari);
+    // Write failures are silent, like the other local settings.
+    if (m_kontrolDurumlari)
+        m_kontrolDurumlari->sakla();
+}
+
+KontrolDurumDeposu& TListeMainMantigi::kontrolDurumlari() {
+    if (!m_kontrolDurumlari)
+        m_kontrolDurumlari = std::make_unique<KontrolDurumDeposu>(m_props ? m_props->FCompanyBr : QString());
+    return *m_kontrolDurumlari;
+}
+
+void TListeMainMantigi::setKontrolDurumlari(std::unique_ptr<KontrolDurumDeposu> depo) {
+    m_kontrolDurumlari = std::move(depo);
 }

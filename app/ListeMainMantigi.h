@@ -72,6 +72,9 @@ public:
     // FormShow: login and the start-up sequence. True when the program runs
     // afterwards; false when it ended or a step stopped it.
     bool FormShow();
+    // The log file beside the program (varsayilanLogDosyasi()); a failed
+    // ap_Logout is written there.
+    void setLogDosyasi(const QString& dosya) { m_logDosyasi = dosya; }
     // FormCloseQuery: the exit questions and ap_Logout. True: may close.
     bool FormCloseQuery();
     // FormClose -> ProgramClose: timers, connections, process-wide objects.
@@ -114,6 +117,10 @@ public:
     TRehber& rehber() override { return *m_rehber; }
     TMusteriSecim& musteriSecim() override { return *m_musteriSecim; }
     const QStringList& plasiyerler() const override { return m_plasiyerler; }
+    // The per-user store named after FCompanyBr, made at first use.
+    KontrolDurumDeposu& kontrolDurumlari() override;
+    // Replaces the store (tests: a file).
+    void setKontrolDurumlari(std::unique_ptr<KontrolDurumDeposu> depo);
     TAktiflikSaati& aktiflikSaati() { return m_saat; }
     TAppUserKontrol& appUser() { return *m_appUser; }
     Guncelleyici& guncelleyici() { return *m_guncelleyici; }
@@ -136,10 +143,12 @@ private:
 
     ListeMainPenceresi& m_pencere;
     Clock& m_clock;
+    QString m_logDosyasi;
     TPropertiesYerlesik m_yerlesik;
     KurulumAyarlari m_kurulum;
     TOturum m_oturum;
     std::unique_ptr<TProperties> m_props;
+    std::unique_ptr<KontrolDurumDeposu> m_kontrolDurumlari;
     std::unique_ptr<TProgramUser> m_user;
     std::unique_ptr<TDataListeModul> m_dm;
     std::unique_ptr<TRehber> m_rehber;

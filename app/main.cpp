@@ -12,6 +12,7 @@
 #include "ListeMain.h"
 #include "Messages.h"
 #include "Platform.h"
+#include "PlatformUi.h"
 #include "Properties.h"
 #include "SurecPencereleri.h"
 #include "Utilities.h"
@@ -134,10 +135,18 @@ int main(int argc, char** argv) {
     HataYakalayanUygulama app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Siparis"));
     installDialogPresenter();
+    installQtTurkish(); // standard dialogs and context menus in Turkish
     anahtarlariYukle();
 
     // 1. One copy per installation folder.
     platform::SingleInstance tekKopya(QCoreApplication::applicationDirPath());
+    if (!tekKopya.lockError().isEmpty()) {
+        // Not "already running": the lock itself cannot be made.
+        MesajGoster(QStringLiteral("Program başlatılamadı, tek kopya kilidi oluşturulamadı:\n") +
+                        tekKopya.lockError(),
+                    MesajUyari);
+        return 1;
+    }
     if (!tekKopya.isFirst()) {
         tekKopya.activateFirst();
         MesajGoster(QStringLiteral("Program zaten çalışıyor"), MesajDikkat);

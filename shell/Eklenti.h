@@ -14,6 +14,7 @@
 #include <vector>
 
 class Clock;
+class KontrolDurumDeposu;
 class QWidget;
 class Timer;
 class TDataListeModul;
@@ -78,6 +79,10 @@ public:
     // not expect it: a lost connection is reopened silently, anything else
     // is logged and shown.
     virtual void hataYakala(const sql::Error& hata) = 0;
+    // The program's one store of control states (KontrolDurumlari.h): a
+    // page binds its check boxes and grid columns there; they are restored
+    // when bound and saved at the shutdown.
+    virtual KontrolDurumDeposu& kontrolDurumlari() = 0;
 
 protected:
     ~ProgramNesneleri() = default;

@@ -171,7 +171,7 @@ TGirisMantigi::Kapanis TGirisMantigi::girisDene(const QString& kod, const QStrin
         if (m_hataBildir)
             m_hataBildir(m_dm.SonHata());
         else
-            MesajGoster(QStringLiteral("Hata : ") + m_dm.SonHata().text, MesajDikkat);
+            sorguHatasiBildir(m_dm.SonHata());
         return Kapanis::AcikKalir;
     }
     if (sonuc != 0) {
@@ -185,16 +185,21 @@ TGirisMantigi::Kapanis TGirisMantigi::girisDene(const QString& kod, const QStrin
     }
 
     m_props.GirisKaydet(kod, m_user.TerninalNo);
-    m_oturum.girisYapildi = true;
     if (m_kurulum.girisModu == 1 && m_musteriYukle) {
+        // A customer that does not load ends the check: the user is not
+        // logged in, the window stays open and nothing of start-up runs.
         const sql::Error e = m_musteriYukle(kod, m_user.TerninalNo);
         if (e.isError()) {
+            if (m_bekleme)
+                m_bekleme->gizle();
             if (m_hataBildir)
                 m_hataBildir(e);
             else
-                MesajGoster(QStringLiteral("Hata : ") + e.text, MesajDikkat);
+                sorguHatasiBildir(e);
+            return Kapanis::AcikKalir;
         }
     }
+    m_oturum.girisYapildi = true;
     if (!m_kurulum.ilkSifreOzeti.isEmpty() &&
         passwordDigest(sifre).compare(m_kurulum.ilkSifreOzeti, Qt::CaseInsensitive) == 0)
         m_oturum.sifreDegisimZorunlu = true;

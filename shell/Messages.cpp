@@ -1,5 +1,7 @@
 #include "Messages.h"
 
+#include "SqlHelper.h"
+
 #include <QDebug>
 
 namespace {
@@ -17,6 +19,7 @@ public:
 
 FallbackPresenter g_fallback;
 MessagePresenter* g_presenter = nullptr;
+SorguHatasiIsleyici g_sorguHatasi;
 
 } // namespace
 
@@ -36,4 +39,19 @@ void MesajGoster(const QString& text, int kind) {
 
 bool OnayAl(const QString& text) {
     return messagePresenter()->askQuestion(text);
+}
+
+SorguHatasiIsleyici setSorguHatasiIsleyici(SorguHatasiIsleyici isleyici) {
+    SorguHatasiIsleyici onceki = std::move(g_sorguHatasi);
+    g_sorguHatasi = std::move(isleyici);
+    return onceki;
+}
+
+void sorguHatasiBildir(const sql::Error& hata) {
+    if (!hata.isError())
+        return;
+    if (g_sorguHatasi)
+        g_sorguHatasi(hata);
+    else
+        MesajGoster(QStringLiteral("Hata : ") + hata.text, MesajDikkat);
 }

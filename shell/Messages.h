@@ -2,6 +2,12 @@
 
 #include <QString>
 
+#include <functional>
+
+namespace sql {
+struct Error;
+}
+
 // The only way any code shows a message or asks a yes/no question.
 // Both calls forward to the installed presenter: the dialogs in the running
 // program, a scripted presenter in tests.
@@ -27,3 +33,12 @@ MessagePresenter* messagePresenter();
 
 void MesajGoster(const QString& text, int kind);
 bool OnayAl(const QString& text);
+
+// The application-wide handler of query errors (the main window installs
+// it: logged, error window, silent reopen of a lost connection). Installs
+// the handler and returns the previous one; an empty one restores the
+// fallback, a caution message "Hata : " + the error text.
+using SorguHatasiIsleyici = std::function<void(const sql::Error&)>;
+SorguHatasiIsleyici setSorguHatasiIsleyici(SorguHatasiIsleyici isleyici);
+// Hands a query error to the handler; no error, nothing happens.
+void sorguHatasiBildir(const sql::Error& hata);

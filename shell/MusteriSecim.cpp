@@ -32,7 +32,7 @@ QString tirnakla(const QString& text) {
 } // namespace
 
 void MusteriSecimPenceresi::hataBildir(const sql::Error& hata) {
-    MesajGoster(QStringLiteral("Hata : ") + hata.text, MesajDikkat);
+    sorguHatasiBildir(hata);
 }
 
 MusteriBilgileri musteriBilgileri(const TProgramUser& user) {
@@ -209,8 +209,11 @@ void TMusteriSecim::ackCariSecim() {
         const QString kod = m_rehber.RehberCreate(rbCari, true, m_user.PlasiyerCariKisit);
         if (!kod.isEmpty()) {
             const sql::Error e = MusteriYukle(kod, 1);
-            if (e.isError())
+            if (e.isError()) {
+                // Nothing more runs on a customer that did not load.
                 m_pencere->hataBildir(e);
+                return;
+            }
         }
         m_pencere->cariHareketTemizle();
         kilitMesajiGoster();

@@ -11,6 +11,7 @@
 #include <QLocalSocket>
 #include <QLockFile>
 #include <QNetworkInterface>
+#include <QTemporaryFile>
 
 #if defined(_MSC_VER) && (defined(_M_X64) || defined(_M_IX86))
 #include <intrin.h>
@@ -91,7 +92,7 @@ QString localIpAddress() {
 
 // ------------------------------------------------------- single instance
 
-SingleInstance::SingleInstance(const QString& installationFolder, QObject* parent)
+SingleInstance::SingleInstance(const QString& installationFolder, QObject* parent, const QString& lockFolder)
     : QObject(parent) {
     QString path = QDir::cleanPath(QFileInfo(installationFolder).absoluteFilePath());
 #ifdef Q_OS_WIN
@@ -100,11 +101,22 @@ SingleInstance::SingleInstance(const QString& installationFolder, QObject* paren
     const QByteArray hash = QCryptographicHash::hash(path.toUtf8(), QCryptographicHash::Sha256).toHex();
     m_key = QStringLiteral("siparis-") + QString::fromLatin1(hash.left(24));
 
-    m_lock = std::make_unique<QLockFile>(QDir(QDir::tempPath()).filePath(m_key + QStringLiteral(".lock")));
+    const QDir folder(lockFolder.isEmpty() ? QDir::tempPath() : lockFolder);
+    const QString lockPath = folder.filePath(m_key + QStringLiteral(".lock"));
+    m_lock = std::make_unique<QLockFile>(lockPath);
     m_lock->setStaleLockTime(0); // a lock is stale only when its process is gone
     m_first = m_lock->tryLock(0);
-    if (!m_first)
+    if (!m_first) {
+        if (m_lock->error() != QLockFile::LockFailedError) {
+            // Not another copy: the lock file itself cannot be made. A file
+            // created beside it gives the system's reason.
+            QTemporaryFile probe(folder.filePath(m_key + QStringLiteral("-XXXXXX")));
+            const QString reason =
+                probe.open() ? QStringLiteral("kilit dosyası yazılamadı") : probe.errorString();
+            m_lockError = QDir::toNativeSeparators(lockPath) + QStringLiteral(": ") + reason;
+        }
         return;
+    }
 
     m_server = new QLocalServer(this);
     m_server->setSocketOptions(QLocalServer::UserAccessOption);

@@ -71,11 +71,18 @@ QString fileVersion(const QString& path);
 class SingleInstance : public QObject {
     Q_OBJECT
 public:
-    explicit SingleInstance(const QString& installationFolder, QObject* parent = nullptr);
+    // lockFolder holds the lock file; empty means the system's temporary
+    // folder.
+    explicit SingleInstance(const QString& installationFolder, QObject* parent = nullptr,
+                            const QString& lockFolder = QString());
     ~SingleInstance() override;
 
     // True when this process is the first copy (the lock is held).
     bool isFirst() const { return m_first; }
+    // Why the lock could not be created at all (the lock file's path and the
+    // system's reason); empty when this is the first copy or when another
+    // copy holds the lock.
+    QString lockError() const { return m_lockError; }
     // From a later copy: asks the first copy to come forward. True when the
     // first copy received the request within timeoutMs.
     bool activateFirst(int timeoutMs = 2000);
@@ -88,6 +95,7 @@ signals:
 private:
     QString m_key;
     bool m_first = false;
+    QString m_lockError;
     std::unique_ptr<QLockFile> m_lock;
     QLocalServer* m_server = nullptr;
 };

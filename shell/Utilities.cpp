@@ -24,6 +24,8 @@
 #include <charconv>
 #include <climits>
 #include <cmath>
+#include <string>
+#include <string_view>
 
 // ---------------------------------------------------------------- amounts
 
@@ -50,6 +52,49 @@ QString word(const char16_t* w) {
     return QString::fromUtf16(w);
 }
 
+// amount (finite, >= 0) rounded to 15 significant digits, written in fixed
+// notation with '.' and without trailing fraction zeros ("0.8", "12.345",
+// "123456789012346000"). Empty when the number cannot be written.
+QString fifteenDigitText(double amount) {
+    std::array<char, 64> buffer{};
+    const auto [end, ec] = std::to_chars(buffer.data(), buffer.data() + buffer.size(), amount,
+                                         std::chars_format::scientific, 14);
+    if (ec != std::errc())
+        return QString();
+    const std::string_view sci(buffer.data(), static_cast<std::size_t>(end - buffer.data()));
+    const std::size_t e = sci.find('e');
+    if (e == std::string_view::npos)
+        return QString();
+    std::string digits;
+    for (char c : sci.substr(0, e))
+        if (c >= '0' && c <= '9')
+            digits += c;
+    int exponent = 0;
+    const std::string_view expText = sci.substr(e + 1);
+    const char* expBegin = expText.data() + (expText.front() == '+' ? 1 : 0);
+    if (std::from_chars(expBegin, expText.data() + expText.size(), exponent).ec != std::errc())
+        return QString();
+    // digits = d0 d1 ... d14, value = d0.d1...d14 * 10^exponent
+    std::string integer;
+    std::string fraction;
+    const int pointAt = exponent + 1; // digits before the decimal point
+    if (pointAt <= 0) {
+        integer = "0";
+        fraction = std::string(static_cast<std::size_t>(-pointAt), '0') + digits;
+    } else if (pointAt >= static_cast<int>(digits.size())) {
+        integer = digits + std::string(static_cast<std::size_t>(pointAt) - digits.size(), '0');
+    } else {
+        integer = digits.substr(0, static_cast<std::size_t>(pointAt));
+        fraction = digits.substr(static_cast<std::size_t>(pointAt));
+    }
+    while (!fraction.empty() && fraction.back() == '0')
+        fraction.pop_back();
+    std::string result = integer;
+    if (!fraction.empty())
+        result += '.' + fraction;
+    return QString::fromLatin1(result.data(), static_cast<qsizetype>(result.size()));
+}
+
 } // namespace
 
 QString amountInWords(double amount, int mode, QChar decimalSeparator) {
@@ -65,13 +110,11 @@ QString amountInWords(double amount, int mode, QChar decimalSeparator) {
     if (amount == 0)
         amount = 0.0; // no "-0"
 
-    // 1. Shortest round-trip decimal text, fixed notation (never an exponent).
-    std::array<char, 400> buffer{};
-    const auto [end, ec] =
-        std::to_chars(buffer.data(), buffer.data() + buffer.size(), amount, std::chars_format::fixed);
-    if (ec != std::errc())
+    // 1. Decimal text of 15 significant digits (the digits a double carries
+    //    reliably), fixed notation, no trailing zeros: 0.7 + 0.1 is "0,8".
+    QString text = fifteenDigitText(amount);
+    if (text.isEmpty())
         throw AmountError(QStringLiteral("Tutar yazıya çevrilemez"));
-    QString text = QString::fromLatin1(buffer.data(), end - buffer.data());
     text.replace(QLatin1Char('.'), decimalSeparator);
     qsizetype separator = text.indexOf(decimalSeparator);
     if (separator < 0) {

@@ -40,8 +40,9 @@ enum TutarYaziModu : int {
 
 // The amount in upper-case Turkish words as printed on invoices, for example
 // 1234.5 in mode 0 gives "BİNİKİYÜZOTUZDÖRT.TL / ELLİ.KR ". The kuruş are the
-// first two digits after the separator of the shortest decimal form (no
-// rounding: 12.345 gives 34 kuruş). decimalSeparator is the separator of the
+// first two digits after the separator of the amount written with 15
+// significant digits (0.7 + 0.1 is "0,8", so 80 kuruş; no rounding to kuruş:
+// 12.345 gives 34 kuruş). decimalSeparator is the separator of the
 // decimal text (the Turkish ','); it does not change the result for any
 // finite amount. A mode other than 0, 1, 2 gives an empty text.
 // Throws AmountError for negative, non-finite and too large (>= 10^18) amounts.

@@ -34,9 +34,7 @@ TBaseRehberForm::TBaseRehberForm(const QSqlDatabase& db, TRehberListType tur, QW
     setObjectName(QStringLiteral("frmBaseRehber"));
     setWindowTitle(t.baslik);
     setModal(true);
-    m_hataBildirimi = [](const sql::Error& e) {
-        MesajGoster(QStringLiteral("Hata : ") + e.text, MesajDikkat);
-    };
+    m_hataBildirimi = [](const sql::Error& e) { sorguHatasiBildir(e); };
 
     // Left panel: the search fields at fixed places.
     m_solPanel->setObjectName(QStringLiteral("solPanelWidget"));

@@ -26,8 +26,7 @@ QTableView* tablo(QAbstractItemModel* model, const QList<KayitModeli::Kolon>& ko
 }
 
 void hataGoster(const sql::Error& hata) {
-    if (hata.isError())
-        MesajGoster(QStringLiteral("Hata : ") + hata.text, MesajDikkat);
+    sorguHatasiBildir(hata);
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 // customer, switched off, version), the exit questions and ap_Logout, the
 // version timer, the presence client and the activity clock.
 #include "BuiltInKeys.h"
+#include "KontrolDurumlari.h"
 #include "ListeMainMantigi.h"
 #include "ManualClock.h"
 #include "ScriptedPresenter.h"
@@ -12,6 +13,7 @@
 #include "TestNetwork.h"
 #include "Utilities.h"
 
+#include <QFile>
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -409,6 +411,70 @@ private slots:
         } else {
             QVERIFY(prg.mantik->dm().dbSirket().isOpen());
         }
+    }
+
+    // A logout the server does not receive is written to the log file and
+    // the program still closes.
+    void failedLogoutIsLoggedAndClosingProceeds() {
+        ScriptedPresenter p;
+        Program prg(m_server->port(), 1, QStringLiteral("BAYI01"));
+        const QString log = prg.dir.file(QStringLiteral("siparis.log"));
+        prg.mantik->setLogDosyasi(log);
+        QVERIFY(prg.mantik->FormShow());
+        p.expectQuestion(true);
+        m_server->stop();
+        const bool kapanir = prg.mantik->FormCloseQuery();
+        QVERIFY(m_server->start());
+        QSqlDatabase::database(QStringLiteral("yonetim"), false).close(); // went with the server
+        QVERIFY(kapanir);
+        QVERIFY(p.verify());
+        QFile f(log);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QString satir = QString::fromUtf8(f.readAll());
+        QVERIFY2(satir.contains(QStringLiteral(" : ap_Logout : ")), qPrintable(satir));
+        QVERIFY(satir.endsWith(QStringLiteral("\r\n")));
+        QCOMPARE(satir.count(QStringLiteral("\r\n")), 1);
+    }
+
+    // Control states bound to the program's store are saved at the shutdown
+    // and restored when bound again after a restart.
+    void controlStatesSurviveARestart() {
+        TestDir depoKlasoru;
+        const QString dosya = depoKlasoru.file(QStringLiteral("kontroller.ini"));
+        bool ses = false;
+        QVariantList genislikler;
+        {
+            ScriptedPresenter p;
+            Program prg(m_server->port(), 1, QStringLiteral("BAYI01"));
+            prg.mantik->setKontrolDurumlari(KontrolDurumDeposu::dosyada(dosya));
+            KontrolDurumDeposu& depo = prg.mantik->kontrolDurumlari();
+            depo.bagla(
+                QStringLiteral("SiparisOnay/sesCheckBox"), [&ses] { return QVariant(ses); },
+                [&ses](const QVariant& v) { ses = v.toBool(); });
+            depo.bagla(
+                QStringLiteral("Arama/kolonlar"),
+                [] {
+                    return QVariant(QVariantList{120, -1, 40});
+                },
+                [](const QVariant&) { QFAIL("nothing stored yet"); });
+            QVERIFY(prg.mantik->FormShow());
+            ses = true; // the user ticks the box
+            p.expectQuestion(true);
+            QVERIFY(prg.mantik->FormCloseQuery());
+            prg.mantik->ProgramClose();
+        }
+        ses = false;
+        Program sonraki(m_server->port(), 1, QStringLiteral("BAYI01"));
+        sonraki.mantik->setKontrolDurumlari(KontrolDurumDeposu::dosyada(dosya));
+        KontrolDurumDeposu& depo = sonraki.mantik->kontrolDurumlari();
+        depo.bagla(
+            QStringLiteral("SiparisOnay/sesCheckBox"), [&ses] { return QVariant(ses); },
+            [&ses](const QVariant& v) { ses = v.toBool(); });
+        depo.bagla(
+            QStringLiteral("Arama/kolonlar"), [&genislikler] { return QVariant(genislikler); },
+            [&genislikler](const QVariant& v) { genislikler = v.toList(); });
+        QVERIFY(ses);
+        QCOMPARE(genislikler, (QVariantList{120, -1, 40}));
     }
 
     void versionTimer() {

@@ -10,21 +10,41 @@
 #include "ListeMain.h"
 #include "ManualClock.h"
 #include "ModalDialog.h"
+#include "Rehber.h"
 #include "ScriptedPresenter.h"
+#include "SolPanelCari.h"
 #include "StandinServer.h"
 #include "TestKurulumu.h"
 #include "TestNetwork.h"
 
 #include <QAction>
+#include <QDockWidget>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
+#include <QSqlQuery>
 #include <QStandardItemModel>
 #include <QTableView>
 #include <QTest>
 #include <QTimer>
 
 #include <memory>
+
+namespace {
+
+// Answers every lookup with one code.
+class SabitRehber final : public RehberAcici {
+public:
+    explicit SabitRehber(QString kod)
+        : m_kod(std::move(kod)) {}
+    QString ac(const QSqlDatabase&, TRehberListType, const QString&) override { return m_kod; }
+
+private:
+    QString m_kod;
+};
+
+} // namespace
 
 class TestEklenti : public QObject {
     Q_OBJECT
@@ -123,6 +143,115 @@ private slots:
         QVERIFY(istek.kapandi);
         clock.advance(IstekEklentisi::kAralikMs);
         QCOMPARE(istek.tikSayisi, 1);
+    }
+
+    // The customer's permission row switches the window's own features: a
+    // dealer whose row forbids the POS does not see "Sanal Pos"; one without
+    // a row sees it.
+    void permissionRowSwitchesFeatures_data() {
+        QTest::addColumn<QString>("kod");
+        QTest::addColumn<int>("terminal");
+        QTest::addColumn<bool>("sanalPos");
+        QTest::newRow("BAYI01 terminal 1, no row") << "BAYI01" << 1 << true;
+        QTest::newRow("BAYI01 terminal 2, POS off") << "BAYI01" << 2 << false;
+        QTest::newRow("BAYI02, POS off") << "BAYI02" << 1 << false;
+    }
+
+    void permissionRowSwitchesFeatures() {
+        QFETCH(QString, kod);
+        QFETCH(int, terminal);
+        QFETCH(bool, sanalPos);
+        ScriptedPresenter p;
+        const QSqlDatabase db = m_server->connection(QStringLiteral("yonetim"));
+        QVERIFY(StandinServer::query(db, QStringLiteral("UPDATE TB_AYARLAR SET SANALPOS_ISACTIVE = 1, "
+                                                        "SANALPOS_EXTERNAL = 0"))
+                    .isActive());
+        TestKurulumu k(m_server->port(), TestKurulumu::kurulumGrubu(1, kod, terminal));
+        ManualClock clock;
+        TfrmListeMain w(clock);
+        w.veriModuluOlustur();
+        whenModal([kod](QWidget* modal) {
+            auto* g = qobject_cast<TfrmGirisEkrani*>(modal);
+            QVERIFY(g);
+            g->kullaniciKodu()->setText(kod);
+            g->sifre()->setText(QStringLiteral("1234"));
+            QTimer::singleShot(0, g, [g] { g->girisButton()->click(); });
+        });
+        w.show();
+        QTRY_VERIFY_WITH_TIMEOUT(w.calisiyor(), 20000);
+        QCOMPARE(w.mantik().musteriSecim().yetkiler().sanalPos, sanalPos);
+        QCOMPARE(w.sayfaEylemi(Sayfa::SanalPos)->isVisible(), sanalPos);
+        p.expectQuestion(true);
+        w.close();
+    }
+
+    // A sales representative with the quick customer panel on: the panel
+    // and the "Online Müşteri" page are docked in the main window, the
+    // panel lists the representative's customers, and a double-click on one
+    // makes it the current customer.
+    void quickPanelAndOnlinePageInTheMainWindow() {
+        ScriptedPresenter p;
+        const QSqlDatabase db = m_server->connection(QStringLiteral("yonetim"));
+        QVERIFY(
+            StandinServer::query(db, QStringLiteral("UPDATE TB_AYARLAR SET SEPET_HIZLICARI = 1")).isActive());
+        QStringList beklenen;
+        QSqlQuery q = StandinServer::query(
+            db, QStringLiteral(
+                    "SELECT CARI_KOD FROM TB_CARISABIT WHERE PLASIYER_KODU = 'P01' ORDER BY CARI_KOD"));
+        while (q.next())
+            beklenen << q.value(0).toString();
+        QVERIFY(beklenen.size() > 1);
+
+        SabitRehber rehber(QStringLiteral("BAYI02")); // the start-up customer choice
+        setVarsayilanRehberAcici(&rehber);
+        const auto geriAl = qScopeGuard([] { setVarsayilanRehberAcici(nullptr); });
+        TestKurulumu k(m_server->port(), TestKurulumu::kurulumGrubu(0, QStringLiteral("PLS01")));
+        ManualClock clock;
+        TfrmListeMain w(clock);
+        w.veriModuluOlustur();
+        whenModal([](QWidget* modal) {
+            auto* g = qobject_cast<TfrmGirisEkrani*>(modal);
+            QVERIFY(g);
+            g->kullaniciKodu()->setText(QStringLiteral("PLS01"));
+            g->sifre()->setText(QStringLiteral("1234"));
+            QTimer::singleShot(0, g, [g] { g->girisButton()->click(); });
+        });
+        w.show();
+        QTRY_VERIFY_WITH_TIMEOUT(w.calisiyor(), 20000);
+        QCOMPARE(w.mantik().user().CariKodu, QStringLiteral("BAYI02"));
+
+        auto* panelDock = w.findChild<QDockWidget*>(QStringLiteral("hizliCariDock"));
+        auto* onlineDock = w.findChild<QDockWidget*>(QStringLiteral("onlineMusteriDock"));
+        QVERIFY(panelDock && onlineDock);
+        QCOMPARE(w.dockWidgetArea(panelDock), Qt::LeftDockWidgetArea);
+        QVERIFY(panelDock->isVisible());
+        QCOMPARE(w.tabifiedDockWidgets(panelDock), QList<QDockWidget*>{onlineDock});
+        auto* panel = qobject_cast<TSolPanelCariWidget*>(panelDock->widget());
+        QVERIFY(panel);
+        QStringList listelenen;
+        for (int r = 0; r < panel->panel().model().rowCount(); ++r)
+            listelenen << panel->panel().model().deger(r, QStringLiteral("CARI_KOD")).toString();
+        QCOMPARE(listelenen, beklenen);
+
+        // The online page lists who is connected (the representative's
+        // customers; none of them is logged in here, so the list may be empty).
+        auto* online = qobject_cast<TOnlineMusteriSayfasi*>(onlineDock->widget());
+        QVERIFY(online);
+        online->findChild<QPushButton*>(QStringLiteral("yenileButton"))->click();
+        QVERIFY(p.messages().isEmpty());
+
+        // A double-click on a card makes it the current customer.
+        const int r = int(listelenen.indexOf(QStringLiteral("BAYI03")));
+        QVERIFY(r >= 0);
+        QTableView* liste = panel->liste();
+        const QModelIndex i = liste->model()->index(r, 1);
+        liste->scrollTo(i);
+        QTest::mouseDClick(liste->viewport(), Qt::LeftButton, {}, liste->visualRect(i).center());
+        QCOMPARE(w.mantik().user().CariKodu, QStringLiteral("BAYI03"));
+
+        p.expectQuestion(true);
+        w.close();
+        QVERIFY(p.verify());
     }
 };
 

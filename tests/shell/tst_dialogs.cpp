@@ -1,23 +1,37 @@
 // The message and question boxes and the presenter that routes MesajGoster
 // and OnayAl to them, driven offscreen.
 #include "DialogPresenter.h"
+#include "KontrolDurumBaglari.h"
+#include "KontrolDurumlari.h"
 #include "Messages.h"
 #include "ModalDialog.h"
 #include "Platform.h"
+#include "PlatformUi.h"
 #include "Sorgu.h"
 #include "Uyari.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QClipboard>
+#include <QDialogButtonBox>
+#include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScopeGuard>
+#include <QStandardItemModel>
+#include <QTableView>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
 #include <QTimer>
 #include <QToolButton>
+#include <QTranslator>
 
 #include <functional>
+#include <memory>
 
 namespace {
 
@@ -250,6 +264,64 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(worker->isFinished(), 5000);
         QVERIFY(answer);
         QCOMPARE(seen, QStringLiteral("Devam?"));
+    }
+
+    // Widgets bound to the store of control states: a check box and a grid
+    // header come back as they were left, in a new store over the same file.
+    void controlStatesOfWidgets() {
+        QTemporaryDir klasor;
+        const QString dosya = klasor.filePath(QStringLiteral("kontroller.ini"));
+        QStandardItemModel model(1, 3);
+        {
+            auto depo = KontrolDurumDeposu::dosyada(dosya);
+            QCheckBox kutu(QStringLiteral("Ses"));
+            QTableView grid;
+            grid.setModel(&model);
+            kontrolDurumuBagla(*depo, QStringLiteral("Onay/sesCheckBox"), &kutu);
+            kolonDurumlariniBagla(*depo, QStringLiteral("Onay/kolonlar"), grid.horizontalHeader());
+            QVERIFY(!kutu.isChecked()); // nothing stored: the design state
+            kutu.setChecked(true);
+            grid.horizontalHeader()->resizeSection(0, 150);
+            grid.horizontalHeader()->setSectionHidden(1, true);
+            grid.horizontalHeader()->resizeSection(2, 33);
+            QVERIFY(depo->sakla());
+        }
+        auto depo = KontrolDurumDeposu::dosyada(dosya);
+        QCheckBox kutu(QStringLiteral("Ses"));
+        QTableView grid;
+        grid.setModel(&model);
+        kontrolDurumuBagla(*depo, QStringLiteral("Onay/sesCheckBox"), &kutu);
+        kolonDurumlariniBagla(*depo, QStringLiteral("Onay/kolonlar"), grid.horizontalHeader());
+        QVERIFY(kutu.isChecked());
+        QCOMPARE(grid.horizontalHeader()->sectionSize(0), 150);
+        QVERIFY(grid.horizontalHeader()->isSectionHidden(1));
+        QCOMPARE(grid.horizontalHeader()->sectionSize(2), 33);
+    }
+
+    // Qt's own Turkish translation: standard buttons and context menus.
+    void qtStandardTextsInTurkish() {
+        QTranslator* ceviri = installQtTurkish();
+        QVERIFY(ceviri);
+        const auto kaldir = qScopeGuard([ceviri] {
+            QCoreApplication::removeTranslator(ceviri);
+            delete ceviri;
+        });
+        QDialogButtonBox dugmeler(QDialogButtonBox::Ok | QDialogButtonBox::Cancel | QDialogButtonBox::Yes |
+                                  QDialogButtonBox::No);
+        QCOMPARE(dugmeler.button(QDialogButtonBox::Ok)->text().remove(QLatin1Char('&')),
+                 QStringLiteral("Tamam"));
+        QCOMPARE(dugmeler.button(QDialogButtonBox::Cancel)->text().remove(QLatin1Char('&')),
+                 QStringLiteral("İptal"));
+        QCOMPARE(dugmeler.button(QDialogButtonBox::Yes)->text().remove(QLatin1Char('&')),
+                 QStringLiteral("Evet"));
+        QCOMPARE(dugmeler.button(QDialogButtonBox::No)->text().remove(QLatin1Char('&')),
+                 QStringLiteral("Hayır"));
+        QLineEdit kutu;
+        std::unique_ptr<QMenu> menu(kutu.createStandardContextMenu());
+        QStringList metinler;
+        for (QAction* a : menu->actions())
+            metinler << a->text().remove(QLatin1Char('&')).section(QLatin1Char('\t'), 0, 0);
+        QVERIFY2(metinler.contains(QStringLiteral("Yapıştır")), qPrintable(metinler.join(QLatin1Char('|'))));
     }
 
     void systemErrorBox() {

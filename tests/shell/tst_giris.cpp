@@ -249,6 +249,26 @@ private slots:
         QVERIFY(rep.user.plasiyerMi());
     }
 
+    // Result 0 with a customer that does not load: the error is shown once,
+    // the user is not logged in and the login window stays open.
+    void customerLoadFailureKeepsTheWindowOpen() {
+        ScriptedPresenter p;
+        Kurulum dealer(port(), 1, QStringLiteral("BAYI01"), 2);
+        QList<sql::Error> bildirilen;
+        dealer.mantik->setHataBildirimi([&](const sql::Error& e) { bildirilen << e; });
+        dealer.mantik->setMusteriYukle([](const QString&, int) {
+            return sql::Error::make(QSqlError::StatementError, QStringLiteral("müşteri okunamadı"));
+        });
+        dealer.gir(QStringLiteral("BAYI01"), kSifre);
+        QCOMPARE(dealer.mantik->sonSonuc(), 0);
+        QCOMPARE(bildirilen.size(), 1);
+        QCOMPARE(bildirilen.first().text, QStringLiteral("müşteri okunamadı"));
+        QVERIFY(!dealer.oturum.girisYapildi);
+        QVERIFY(dealer.pencere->isVisible());
+        QVERIFY(!dealer.bekleme.gorunur);
+        QVERIFY(!dealer.mantik->mesgul());
+    }
+
     void cancelRunsNoCheck() {
         ScriptedPresenter p;
         Kurulum k(port(), 1, QStringLiteral("BAYI01"), 1);

@@ -5,6 +5,7 @@
 // set-up.
 #include "BuiltInKeys.h"
 #include "DataListeModul.h"
+#include "Messages.h"
 #include "MusteriBilgileriForm.h"
 #include "MusteriSecim.h"
 #include "ProgramUser.h"
@@ -19,10 +20,12 @@
 #include <QAbstractItemModelTester>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTableView>
 #include <QTest>
 
 #include <cmath>
+#include <functional>
 #include <memory>
 
 namespace {
@@ -79,9 +82,12 @@ struct KayitRehber : RehberAcici {
     QString cevap;
     QList<TRehberListType> turler;
     QStringList kisitlar;
+    std::function<void()> secildiginde; // runs once the answer is given
     QString ac(const QSqlDatabase&, TRehberListType tur, const QString& kisit) override {
         turler << tur;
         kisitlar << kisit;
+        if (secildiginde)
+            secildiginde();
         return cevap;
     }
 };
@@ -364,6 +370,33 @@ private slots:
         QVERIFY(pencere.hatalar.isEmpty());
     }
 
+    // The chosen customer does not load (the server goes away after the
+    // choice): the error is reported and nothing else of the action runs on
+    // a customer that did not load.
+    void ackCariSecimStopsWhenTheCustomerDoesNotLoad() {
+        ScriptedPresenter p;
+        auto k = giris(QStringLiteral("PLS01"), 1, 0);
+        QCOMPARE(k->sonuc, 0);
+        KayitRehber acici;
+        acici.cevap = QStringLiteral("BAYI03");
+        acici.secildiginde = [this] { m_server->stop(); };
+        TRehber rehber([&] { return k->dm->dbSirket(); }, &acici);
+        KayitPencere pencere;
+        TMusteriSecim secim(*k->dm, k->user, *k->props, rehber, &pencere);
+        QVERIFY(!secim.MusteriYukle(QStringLiteral("BAYI02"), 1).isError());
+        pencere.cagrilar.clear();
+
+        secim.ackCariSecim();
+        QVERIFY(m_server->start());
+        m_db.close(); // the test's own connection went with the server
+        QVERIFY(m_db.open());
+        QCOMPARE(pencere.hatalar.size(), 1);
+        QVERIFY(!pencere.cagrilar.contains(QStringLiteral("cariHareketTemizle")));
+        QVERIFY(!pencere.cagrilar.contains(QStringLiteral("vadeKontrolleri")));
+        QVERIFY(p.messages().isEmpty()); // no lock message
+        QCOMPARE(k->user.CariKodu, QStringLiteral("BAYI02"));
+    }
+
     // A customer with CokluCari chooses within its group; the group code is
     // written as a quoted literal.
     void ackCariSecimCustomer() {
@@ -558,6 +591,34 @@ private slots:
         baska = QSqlDatabase();
         QSqlDatabase::removeDatabase(QStringLiteral("baska"));
         QTRY_COMPARE(online(), QStringList{QStringLiteral("BAYI01")});
+    }
+
+    // Query errors of the quick panel and the online page go to the
+    // application-wide handler, not to a message box of their own.
+    void quickPanelErrorsGoToTheApplicationHandler() {
+        ScriptedPresenter p;
+        auto k = giris(QStringLiteral("PLS01"), 1, 0);
+        QCOMPARE(k->sonuc, 0);
+        QList<sql::Error> bildirilen;
+        const SorguHatasiIsleyici onceki =
+            setSorguHatasiIsleyici([&](const sql::Error& e) { bildirilen << e; });
+        const auto geriAl = qScopeGuard([&] { setSorguHatasiIsleyici(onceki); });
+        TRehber rehber([&] { return k->dm->dbSirket(); }, nullptr);
+        TMusteriSecim secim(*k->dm, k->user, *k->props, rehber);
+        const auto kopuk = [] { return QSqlDatabase(); }; // no connection: every query fails
+        TSolPanelCariWidget panel(kopuk, *k->props, k->user, secim);
+        panel.findChild<QPushButton*>(QStringLiteral("tumuButton"))->click();
+        TOnlineMusteriSayfasi sayfa(kopuk, *k->props, k->user);
+        sayfa.findChild<QPushButton*>(QStringLiteral("yenileButton"))->click();
+        QCOMPARE(bildirilen.size(), 2);
+        QVERIFY(bildirilen.at(0).isError() && bildirilen.at(1).isError());
+        QVERIFY(p.messages().isEmpty());
+
+        // Without a handler: the caution message.
+        setSorguHatasiIsleyici({});
+        panel.findChild<QPushButton*>(QStringLiteral("tumuButton"))->click();
+        QCOMPARE(p.messages().size(), 1);
+        QVERIFY(p.lastMessage().startsWith(QStringLiteral("Hata : ")));
     }
 
     // The panel widget: its buttons run the filters, a double-click on a

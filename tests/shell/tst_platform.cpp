@@ -189,6 +189,36 @@ private slots:
         QVERIFY(thirdSpy.wait(3000));
     }
 
+    // A lock that cannot be created is not "another copy runs": the lock's
+    // path and the system's reason are given.
+    void singleInstanceLockCannotBeCreated_data() {
+        QTest::addColumn<QString>("lockFolder"); // below the test folder
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("missing folder") << "yok/alt"
+                                        << "No such file or directory";
+        QTest::newRow("folder is a file") << "dosya"
+                                          << "Not a directory";
+    }
+
+    void singleInstanceLockCannotBeCreated() {
+        QFETCH(QString, lockFolder);
+        QFETCH(QString, reason);
+        TestDir dir;
+        dir.write(QStringLiteral("dosya"), "x");
+        platform::SingleInstance s(dir.path(), nullptr, dir.file(lockFolder));
+        QVERIFY(!s.isFirst());
+        QVERIFY2(s.lockError().contains(reason), qPrintable(s.lockError()));
+        QVERIFY(s.lockError().contains(s.key() + QStringLiteral(".lock")));
+
+        // A lock another copy holds is no error.
+        platform::SingleInstance first(dir.path(), nullptr, dir.path());
+        QVERIFY(first.isFirst());
+        QVERIFY(first.lockError().isEmpty());
+        platform::SingleInstance second(dir.path(), nullptr, dir.path());
+        QVERIFY(!second.isFirst());
+        QVERIFY(second.lockError().isEmpty());
+    }
+
     void singleInstanceTakesOverCrashedLock() {
         TestDir dir;
         QString key;

@@ -55,7 +55,10 @@ private slots:
         row("lira only", 1234.5, 1, "BİNİKİYÜZOTUZDÖRT.TL ");
         row("five kurus", 0.05, 0, ".TL / BEŞ.KR ");
         row("ninety nine kurus", 19.99, 0, "ONDOKUZ.TL / DOKSANDOKUZ.KR ");
-        row("shortest form of 0.1+0.2", 0.1 + 0.2, 2, "OTUZ.KR ");
+        row("0.1+0.2 at 15 digits", 0.1 + 0.2, 2, "OTUZ.KR ");
+        row("0.7+0.1 at 15 digits is 0,8", 0.7 + 0.1, 0, ".TL / SEKSEN.KR ");
+        row("1.15 keeps its 15 kurus", 1.15, 0, "BİR.TL / ONBEŞ.KR ");
+        row("small fraction below a kurus", 0.001, 0, ".TL / .KR ");
         row("1000 is BIN", 1000, 1, "BİN.TL ");
         row("11000", 11000, 1, "ONBİRBİN.TL ");
         row("101000 keeps BIR", 101000, 1, "YÜZBİRBİN.TL ");
@@ -69,9 +72,9 @@ private slots:
             "DOKUZYÜZDOKSANDOKUZTRİLYONDOKUZYÜZDOKSANDOKUZMİLYARDOKUZYÜZDOKSANDOKUZMİLYON"
             "DOKUZYÜZDOKSANDOKUZBİNDOKUZYÜZDOKSANDOKUZ.TL ");
         row("10^15 in fixed notation", 1e15, 1, "BİRKATRİLYON.TL ");
-        row("every scale", 123456789012345680.0, 1,
+        row("every scale, 15 significant digits", 123456789012345680.0, 1,
             "YÜZYİRMİÜÇKATRİLYONDÖRTYÜZELLİALTITRİLYONYEDİYÜZSEKSENDOKUZMİLYARONİKİMİLYON"
-            "ÜÇYÜZKIRKBEŞBİNALTIYÜZSEKSEN.TL ");
+            "ÜÇYÜZKIRKALTIBİN.TL ");
         row("unknown mode", 5, 3, "");
         row("unknown negative mode", 5, -1, "");
     }
