@@ -44,6 +44,20 @@ private:
     QString m_kod;
 };
 
+// Shows the main window and logs in through its login window; true once the
+// start-up sequence has run.
+bool girisYap(TfrmListeMain& w, const QString& kod) {
+    whenModal([kod](QWidget* modal) {
+        auto* g = qobject_cast<TfrmGirisEkrani*>(modal);
+        QVERIFY(g);
+        g->kullaniciKodu()->setText(kod);
+        g->sifre()->setText(QStringLiteral("1234"));
+        QTimer::singleShot(0, g, [g] { g->girisButton()->click(); });
+    });
+    w.show();
+    return QTest::qWaitFor([&w] { return w.calisiyor(); }, 20000);
+}
+
 } // namespace
 
 class TestEklenti : public QObject {
@@ -86,15 +100,7 @@ private slots:
         QVERIFY(sayfa);
         QCOMPARE(sayfa->objectName(), QStringLiteral("istekOneriSayfa"));
 
-        whenModal([](QWidget* modal) {
-            auto* g = qobject_cast<TfrmGirisEkrani*>(modal);
-            QVERIFY(g);
-            g->kullaniciKodu()->setText(QStringLiteral("BAYI01"));
-            g->sifre()->setText(QStringLiteral("1234"));
-            QTimer::singleShot(0, g, [g] { g->girisButton()->click(); });
-        });
-        w.show();
-        QTRY_VERIFY_WITH_TIMEOUT(w.calisiyor(), 20000);
+        QVERIFY(girisYap(w, QStringLiteral("BAYI01")));
 
         // The start-up step ran; the page follows the permission it declared.
         QCOMPARE(istek.cari, QStringLiteral("BAYI01"));
@@ -170,15 +176,7 @@ private slots:
         ManualClock clock;
         TfrmListeMain w(clock);
         w.veriModuluOlustur();
-        whenModal([kod](QWidget* modal) {
-            auto* g = qobject_cast<TfrmGirisEkrani*>(modal);
-            QVERIFY(g);
-            g->kullaniciKodu()->setText(kod);
-            g->sifre()->setText(QStringLiteral("1234"));
-            QTimer::singleShot(0, g, [g] { g->girisButton()->click(); });
-        });
-        w.show();
-        QTRY_VERIFY_WITH_TIMEOUT(w.calisiyor(), 20000);
+        QVERIFY(girisYap(w, kod));
         QCOMPARE(w.mantik().musteriSecim().yetkiler().sanalPos, sanalPos);
         QCOMPARE(w.sayfaEylemi(Sayfa::SanalPos)->isVisible(), sanalPos);
         p.expectQuestion(true);
@@ -209,15 +207,7 @@ private slots:
         ManualClock clock;
         TfrmListeMain w(clock);
         w.veriModuluOlustur();
-        whenModal([](QWidget* modal) {
-            auto* g = qobject_cast<TfrmGirisEkrani*>(modal);
-            QVERIFY(g);
-            g->kullaniciKodu()->setText(QStringLiteral("PLS01"));
-            g->sifre()->setText(QStringLiteral("1234"));
-            QTimer::singleShot(0, g, [g] { g->girisButton()->click(); });
-        });
-        w.show();
-        QTRY_VERIFY_WITH_TIMEOUT(w.calisiyor(), 20000);
+        QVERIFY(girisYap(w, QStringLiteral("PLS01")));
         QCOMPARE(w.mantik().user().CariKodu, QStringLiteral("BAYI02"));
 
         auto* panelDock = w.findChild<QDockWidget*>(QStringLiteral("hizliCariDock"));
@@ -233,12 +223,25 @@ private slots:
             listelenen << panel->panel().model().deger(r, QStringLiteral("CARI_KOD")).toString();
         QCOMPARE(listelenen, beklenen);
 
-        // The online page lists who is connected (the representative's
-        // customers; none of them is logged in here, so the list may be empty).
+        // The online page lists the representative's customers connected
+        // now: BAYI01's program connection.
+        QSqlDatabase bayi = m_server->openDatabase(QStringLiteral("bayi01"), StandinServer::companyDatabase(),
+                                                   {}, {}, QStringLiteral("BAYI01.t1.v1.0.0.1"));
+        QVERIFY(bayi.isOpen());
+        const auto bayiKapat = qScopeGuard([&bayi] {
+            bayi.close();
+            bayi = QSqlDatabase();
+            QSqlDatabase::removeDatabase(QStringLiteral("bayi01"));
+        });
         auto* online = qobject_cast<TOnlineMusteriSayfasi*>(onlineDock->widget());
         QVERIFY(online);
+        p.clear(); // BAYI02's lock message at the login
         online->findChild<QPushButton*>(QStringLiteral("yenileButton"))->click();
         QVERIFY(p.messages().isEmpty());
+        QStringList bagli;
+        for (int r = 0; r < online->liste().model().rowCount(); ++r)
+            bagli << online->liste().model().deger(r, QStringLiteral("cari_kod")).toString();
+        QVERIFY2(bagli.contains(QStringLiteral("BAYI01")), qPrintable(bagli.join(QLatin1Char(','))));
 
         // A double-click on a card makes it the current customer.
         const int r = int(listelenen.indexOf(QStringLiteral("BAYI03")));
