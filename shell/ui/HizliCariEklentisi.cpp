@@ -1,10 +1,6 @@
 #include "HizliCariEklentisi.h"
 
 #include "DataListeModul.h"
-#include "SolPanelCari.h"
-
-#include <QDockWidget>
-#include <QMainWindow>
 
 HizliCariEklentisi::HizliCariEklentisi(QMainWindow* pencere)
     : m_pencere(pencere) {}

@@ -1,13 +1,11 @@
 #pragma once
 
 #include "Eklenti.h"
+#include "SolPanelCari.h"
 
+#include <QDockWidget>
+#include <QMainWindow>
 #include <QPointer>
-
-class QDockWidget;
-class QMainWindow;
-class TOnlineMusteriSayfasi;
-class TSolPanelCariWidget;
 
 // The quick customer panel and the "Online Müşteri" page of sales
 // representatives as a subsystem of the main window. At the start-up point

@@ -247,9 +247,12 @@ private slots:
         const int r = int(listelenen.indexOf(QStringLiteral("BAYI03")));
         QVERIFY(r >= 0);
         QTableView* liste = panel->liste();
-        const QModelIndex i = liste->model()->index(r, 1);
+        const QModelIndex i = liste->model()->index(r, 0);
         liste->scrollTo(i);
-        QTest::mouseDClick(liste->viewport(), Qt::LeftButton, {}, liste->visualRect(i).center());
+        const QPoint nokta = liste->visualRect(i).center();
+        QVERIFY(liste->viewport()->rect().contains(nokta));
+        QTest::mouseClick(liste->viewport(), Qt::LeftButton, {}, nokta);
+        QTest::mouseDClick(liste->viewport(), Qt::LeftButton, {}, nokta);
         QCOMPARE(w.mantik().user().CariKodu, QStringLiteral("BAYI03"));
 
         p.expectQuestion(true);
