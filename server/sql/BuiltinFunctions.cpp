@@ -1,6 +1,185 @@
+#include "BuiltinFunctions.h"
+
 #include "Parser.h"
 
+#include <QHash>
+
 namespace standin::sql::parser {
+
+namespace {
+
+TypeSpec text(int length = 4000) {
+    return ofType(SqlType::NVarChar, length);
+}
+
+using F = CallForm;
+using R = ResultRule;
+
+// Every built-in function of the dialect. A name may have several entries
+// when its SQLite form depends on the number of arguments.
+const std::vector<BuiltinFunction> kBuiltins = {
+    // conversions
+    {"CAST", 1, 1, F::Cast, "", R::Fixed, {}},
+    {"TRY_CAST", 1, 1, F::Cast, "", R::Fixed, {}, true},
+    {"CONVERT", 2, 3, F::Convert, "", R::Fixed, {}},
+    {"TRY_CONVERT", 2, 3, F::Convert, "", R::Fixed, {}, true},
+    // dates
+    {"DATEADD", 3, 3, F::DatePart, "tsql_dateadd({part}, {args})", R::Fixed, ofType(SqlType::DateTime)},
+    {"DATEDIFF", 3, 3, F::DatePart, "tsql_datediff({part}, {args})", R::Fixed, ofType(SqlType::Int)},
+    {"DATEPART", 2, 2, F::DatePart, "tsql_datepart({part}, {args})", R::Fixed, ofType(SqlType::Int)},
+    {"DATENAME", 2, 2, F::DatePart, "CAST(tsql_datepart({part}, {args}) AS TEXT)", R::Fixed, text(30)},
+    {"YEAR", 1, 1, F::Arguments, "tsql_datepart('year', {args})", R::Fixed, ofType(SqlType::Int)},
+    {"MONTH", 1, 1, F::Arguments, "tsql_datepart('month', {args})", R::Fixed, ofType(SqlType::Int)},
+    {"DAY", 1, 1, F::Arguments, "tsql_datepart('day', {args})", R::Fixed, ofType(SqlType::Int)},
+    {"EOMONTH", 1, 1, F::Arguments, "tsql_eomonth({args}){over}", R::Fixed, ofType(SqlType::Date)},
+    {"ISDATE", 1, 1, F::Arguments, "tsql_isdate({args}){over}", R::Fixed, ofType(SqlType::Int)},
+    {"GETDATE", 0, 0, F::Arguments, "tsql_getdate()", R::Fixed, ofType(SqlType::DateTime)},
+    {"SYSDATETIME", 0, 0, F::Arguments, "tsql_getdate()", R::Fixed, ofType(SqlType::DateTime)},
+    {"GETUTCDATE", 0, 0, F::Arguments, "tsql_getdate(1)", R::Fixed, ofType(SqlType::DateTime)},
+    {"SYSUTCDATETIME", 0, 0, F::Arguments, "tsql_getdate(1)", R::Fixed, ofType(SqlType::DateTime)},
+    // aggregates
+    {"COUNT", 1, 1, F::Count, "count({args}){over}", R::Fixed, ofType(SqlType::Int)},
+    {"COUNT_BIG", 1, 1, F::Count, "count({args}){over}", R::Fixed, ofType(SqlType::BigInt)},
+    {"SUM", 1, 1, F::Aggregate, "sum({distinct}{args}){over}", R::Sum, {}},
+    {"AVG", 1, 1, F::Aggregate, "avg({distinct}{args}){over}", R::Average, {}},
+    {"MIN", 1, 1, F::Aggregate, "min({distinct}{args}){over}", R::FirstArgument, {}},
+    {"MAX", 1, 1, F::Aggregate, "max({distinct}{args}){over}", R::FirstArgument, {}},
+    // choices and NULL
+    {"IIF", 3, 3, F::Choice, "(CASE WHEN {0} THEN {1} ELSE {2} END)", R::EitherBranch, {}},
+    {"ISNULL", 2, 2, F::Arguments, "ifnull({args})", R::FirstArgument, {}},
+    {"COALESCE", 2, -1, F::Arguments, "coalesce({args})", R::FirstArgument, {}},
+    {"NULLIF", 2, 2, F::Arguments, "nullif({args}){over}", R::FirstArgument, {}},
+    // text
+    {"LEN", 1, 1, F::Arguments, "tsql_len({args}){over}", R::Fixed, ofType(SqlType::Int)},
+    {"DATALENGTH", 1, 1, F::Arguments, "tsql_datalength({args}){over}", R::Fixed, ofType(SqlType::Int)},
+    {"LTRIM", 1, 1, F::Arguments, "ltrim({0}, ' ')", R::TextArgument, text()},
+    {"LTRIM", 2, 2, F::Arguments, "ltrim({args})", R::Fixed, text()},
+    {"RTRIM", 1, 1, F::Arguments, "rtrim({0}, ' ')", R::TextArgument, text()},
+    {"RTRIM", 2, 2, F::Arguments, "rtrim({args})", R::Fixed, text()},
+    {"TRIM", 1, 1, F::Arguments, "trim({0}, ' ')", R::TextArgument, text()},
+    {"TRIM", 2, 2, F::Arguments, "trim({args})", R::Fixed, text()},
+    {"UPPER", 1, 1, F::Arguments, "upper({args}){over}", R::TextArgument, text()},
+    {"LOWER", 1, 1, F::Arguments, "lower({args}){over}", R::TextArgument, text()},
+    {"SUBSTRING", 3, 3, F::Arguments, "tsql_substring({args}){over}", R::TextArgument, text()},
+    {"LEFT", 2, 2, F::Arguments, "tsql_left({args}){over}", R::TextArgument, text()},
+    {"RIGHT", 2, 2, F::Arguments, "tsql_right({args}){over}", R::TextArgument, text()},
+    {"CHARINDEX", 2, 3, F::Arguments, "tsql_charindex({args}){over}", R::Fixed, ofType(SqlType::Int)},
+    {"PATINDEX", 2, 2, F::Arguments, "tsql_patindex({args}){over}", R::Fixed, ofType(SqlType::Int)},
+    {"REPLACE", 3, 3, F::Arguments, "tsql_replace({args}){over}", R::Fixed, text()},
+    {"REPLICATE", 2, 2, F::Arguments, "tsql_replicate({args}){over}", R::Fixed, text()},
+    {"SPACE", 1, 1, F::Arguments, "tsql_replicate(' ', {args})", R::Fixed, text()},
+    {"REVERSE", 1, 1, F::Arguments, "tsql_reverse({args}){over}", R::Fixed, text()},
+    {"STR", 1, 3, F::Arguments, "tsql_str({args}){over}", R::Fixed, ofType(SqlType::VarChar, 10)},
+    {"CHAR", 1, 1, F::Arguments, "char({args}){over}", R::Fixed, ofType(SqlType::VarChar, 1)},
+    {"NCHAR", 1, 1, F::Arguments, "char({args}){over}", R::Fixed, ofType(SqlType::NVarChar, 1)},
+    {"ASCII", 1, 1, F::Arguments, "unicode({args}){over}", R::Fixed, ofType(SqlType::Int)},
+    {"UNICODE", 1, 1, F::Arguments, "unicode({args}){over}", R::Fixed, ofType(SqlType::Int)},
+    {"CONCAT", 2, -1, F::Arguments, "tsql_concat({args}){over}", R::Fixed, text()},
+    {"ISNUMERIC", 1, 1, F::Arguments, "tsql_isnumeric({args}){over}", R::Fixed, ofType(SqlType::Int)},
+    // numbers
+    {"ABS", 1, 1, F::Arguments, "abs({args}){over}", R::FirstArgument, {}},
+    {"ROUND", 2, 3, F::Arguments, "tsql_round({args}){over}", R::NumberArgument, ofType(SqlType::Float)},
+    {"FLOOR", 1, 1, F::Arguments, "tsql_floor({args}){over}", R::NumberArgument, ofType(SqlType::Float)},
+    {"CEILING", 1, 1, F::Arguments, "tsql_ceiling({args}){over}", R::NumberArgument, ofType(SqlType::Float)},
+    // tsql_math checks the number of arguments itself.
+    {"POWER", 0, -1, F::Arguments, "tsql_math('POWER'{,args})", R::Fixed, ofType(SqlType::Float)},
+    {"SQRT", 0, -1, F::Arguments, "tsql_math('SQRT'{,args})", R::Fixed, ofType(SqlType::Float)},
+    {"SIGN", 0, -1, F::Arguments, "tsql_math('SIGN'{,args})", R::Fixed, ofType(SqlType::Float)},
+    {"RAND", 0, -1, F::Arguments, "tsql_math('RAND'{,args})", R::Fixed, ofType(SqlType::Float)},
+    {"SQUARE", 0, -1, F::Arguments, "tsql_math('SQUARE'{,args})", R::Fixed, ofType(SqlType::Float)},
+    {"LOG", 0, -1, F::Arguments, "tsql_math('LOG'{,args})", R::Fixed, ofType(SqlType::Float)},
+    {"EXP", 0, -1, F::Arguments, "tsql_math('EXP'{,args})", R::Fixed, ofType(SqlType::Float)},
+    {"PI", 0, -1, F::Arguments, "tsql_math('PI'{,args})", R::Fixed, ofType(SqlType::Float)},
+    // the server and the session
+    {"DB_NAME", 0, 1, F::Arguments, "tsql_db_name({args}){over}", R::Fixed, text(128)},
+    {"DB_ID", 0, 1, F::Arguments, "tsql_db_id({args}){over}", R::Fixed, ofType(SqlType::SmallInt)},
+    {"OBJECT_ID", 1, 2, F::Arguments, "tsql_object_id({args}){over}", R::Fixed, ofType(SqlType::Int)},
+    {"NEWID", 0, 0, F::Arguments, "tsql_newid({args}){over}", R::Fixed, text(36)},
+    {"SCOPE_IDENTITY", 0, -1, F::Arguments, "last_insert_rowid()", R::Fixed, ofType(SqlType::BigInt)},
+    {"IDENT_CURRENT", 0, -1, F::Arguments, "last_insert_rowid()", R::Fixed, ofType(SqlType::BigInt)},
+    {"APP_NAME", 0, -1, F::Arguments, "tsql_sysvar('APP')", R::Fixed, text(128)},
+    {"HOST_NAME", 0, -1, F::Arguments, "tsql_sysvar('HOST')", R::Fixed, text(128)},
+    {"SUSER_SNAME", 0, -1, F::Arguments, "tsql_sysvar('LOGIN')", R::Fixed, text(128)},
+    {"SUSER_NAME", 0, -1, F::Arguments, "tsql_sysvar('LOGIN')", R::Fixed, text(128)},
+    {"USER_NAME", 0, -1, F::Arguments, "tsql_sysvar('LOGIN')", R::Fixed, text(128)},
+    {"ORIGINAL_LOGIN", 0, -1, F::Arguments, "tsql_sysvar('LOGIN')", R::Fixed, text(128)},
+    {"ERROR_MESSAGE", 0, 0, F::Arguments, "tsql_sysvar('ERROR_MESSAGE')", R::Fixed, text()},
+    {"ERROR_PROCEDURE", 0, 0, F::Arguments, "tsql_sysvar('ERROR_PROCEDURE')", R::Fixed, text()},
+    {"ERROR_NUMBER", 0, 0, F::Arguments, "tsql_sysvar('ERROR_NUMBER')", R::Fixed, ofType(SqlType::Int)},
+    {"ERROR_SEVERITY", 0, 0, F::Arguments, "tsql_sysvar('ERROR_SEVERITY')", R::Fixed, ofType(SqlType::Int)},
+    {"ERROR_STATE", 0, 0, F::Arguments, "tsql_sysvar('ERROR_STATE')", R::Fixed, ofType(SqlType::Int)},
+    {"ERROR_LINE", 0, 0, F::Arguments, "tsql_sysvar('ERROR_LINE')", R::Fixed, ofType(SqlType::Int)},
+    // window functions
+    {"ROW_NUMBER", 0, -1, F::Ranking, "row_number({args}){over}", R::Fixed, ofType(SqlType::BigInt)},
+    {"RANK", 0, -1, F::Ranking, "rank({args}){over}", R::Fixed, ofType(SqlType::BigInt)},
+    {"DENSE_RANK", 0, -1, F::Ranking, "dense_rank({args}){over}", R::Fixed, ofType(SqlType::BigInt)},
+    {"NTILE", 0, -1, F::Ranking, "ntile({args}){over}", R::Fixed, ofType(SqlType::BigInt)},
+    {"LAG", 0, -1, F::Arguments, "lag({args}){over}", R::FirstArgument, {}},
+    {"LEAD", 0, -1, F::Arguments, "lead({args}){over}", R::FirstArgument, {}},
+    {"FIRST_VALUE", 0, -1, F::Arguments, "first_value({args}){over}", R::FirstArgument, {}},
+    {"LAST_VALUE", 0, -1, F::Arguments, "last_value({args}){over}", R::FirstArgument, {}},
+};
+
+bool fits(const BuiltinFunction& f, int argCount) {
+    return argCount >= f.minArgs && (f.maxArgs < 0 || argCount <= f.maxArgs);
+}
+
+bool isInteger(SqlType type) {
+    return type == SqlType::TinyInt || type == SqlType::SmallInt || type == SqlType::Int;
+}
+
+} // namespace
+
+const std::vector<BuiltinFunction>& builtinFunctions() {
+    return kBuiltins;
+}
+
+const BuiltinFunction* findBuiltin(QStringView name, int argCount) {
+    static const QHash<QString, std::vector<const BuiltinFunction*>> byName = [] {
+        QHash<QString, std::vector<const BuiltinFunction*>> h;
+        for (const BuiltinFunction& f : kBuiltins)
+            h[QString::fromLatin1(f.name)].push_back(&f);
+        return h;
+    }();
+    const auto it = byName.constFind(name.toString().toUpper());
+    if (it == byName.constEnd())
+        return nullptr;
+    for (const BuiltinFunction* f : *it)
+        if (fits(*f, argCount))
+            return f;
+    return it->front();
+}
+
+std::optional<TypeSpec> sumType(const std::optional<TypeSpec>& argument) {
+    if (!argument)
+        return std::nullopt;
+    TypeSpec t = *argument;
+    if (isInteger(t.type))
+        return ofType(SqlType::Int);
+    switch (t.type) {
+    case SqlType::BigInt:
+    case SqlType::Money:
+        return ofType(t.type);
+    case SqlType::Decimal:
+        t.precision = 38;
+        return t;
+    case SqlType::Bit:
+    case SqlType::Real:
+    case SqlType::Float:
+        return ofType(SqlType::Float);
+    default:
+        return std::nullopt;
+    }
+}
+
+std::optional<TypeSpec> averageType(const std::optional<TypeSpec>& argument) {
+    std::optional<TypeSpec> t = sumType(argument);
+    if (t && t->type == SqlType::Decimal)
+        t->scale = std::max(t->scale, 6);
+    return t;
+}
+
+// ---- reading calls
 
 void Parser::argCount(const QString& name, int n) {
     throw makeError(174, 15, QStringLiteral("The %1 function requires %2 argument(s).").arg(name).arg(n));
@@ -67,7 +246,6 @@ QString Parser::overClause() {
 
 Ex Parser::functionCall(const std::vector<QString>& parts) {
     const QString& name = parts.back();
-    const QString up = name.toUpper();
     if (parts.size() > 1) {
         // dbo.af_X(...) / DB.dbo.af_X(...): a user function.
         if (!ctx.hasFunction || !ctx.hasFunction(name)) {
@@ -80,260 +258,134 @@ Ex Parser::functionCall(const std::vector<QString>& parts) {
         std::vector<Ex> args = argList();
         return Ex{quoteIdent(name.toLower()) + u'(' + joinArgs(args) + u')', std::nullopt};
     }
-    if (up == u"CAST" || up == u"TRY_CAST")
-        return convertCall(true, up == u"TRY_CAST");
-    if (up == u"CONVERT" || up == u"TRY_CONVERT")
-        return convertCall(false, up == u"TRY_CONVERT");
-    if (up == u"DATEADD" || up == u"DATEDIFF" || up == u"DATEPART" || up == u"DATENAME") {
+    const BuiltinFunction* entry = findBuiltin(name, -1);
+    if (!entry) {
+        std::vector<Ex> args = argList();
+        if (ctx.hasFunction && ctx.hasFunction(name))
+            return Ex{quoteIdent(name.toLower()) + u'(' + joinArgs(args) + u')', std::nullopt};
+        throw makeError(195, 15,
+                        QStringLiteral("'%1' is not a recognized built-in function name.").arg(name));
+    }
+    return builtinCall(name, *entry);
+}
+
+Ex Parser::builtinCall(const QString& name, const BuiltinFunction& first) {
+    const QString upper = name.toUpper();
+    std::vector<Ex> args;
+    QString part;
+    QString distinct;
+    switch (first.form) {
+    case CallForm::Cast:
+    case CallForm::Convert:
+        return convertCall(first.form == CallForm::Cast, first.tryForm);
+    case CallForm::DatePart:
         expectOp(u"(");
-        const QString part = datePartArg(up);
-        QStringList rest;
+        part = datePartArg(upper);
         while (acceptOp(u","))
-            rest << parseExpr().sql;
+            args.push_back(parseExpr());
         expectOp(u")");
-        const int need = up == u"DATEPART" || up == u"DATENAME" ? 1 : 2;
-        if (rest.size() != need)
-            argCount(up, need + 1);
-        if (up == u"DATEADD")
-            return Ex{QStringLiteral("tsql_dateadd(") + part + QStringLiteral(", ") +
-                          rest.join(QStringLiteral(", ")) + u')',
-                      spec(SqlType::DateTime)};
-        if (up == u"DATEDIFF")
-            return Ex{QStringLiteral("tsql_datediff(") + part + QStringLiteral(", ") +
-                          rest.join(QStringLiteral(", ")) + u')',
-                      spec(SqlType::Int)};
-        if (up == u"DATENAME")
-            return Ex{QStringLiteral("CAST(tsql_datepart(") + part + QStringLiteral(", ") + rest[0] +
-                          QStringLiteral(") AS TEXT)"),
-                      spec(SqlType::NVarChar, 30)};
-        return Ex{QStringLiteral("tsql_datepart(") + part + QStringLiteral(", ") + rest[0] + u')',
-                  spec(SqlType::Int)};
-    }
-    if (up == u"COUNT" || up == u"COUNT_BIG") {
+        if (int(args.size()) + 1 != first.minArgs)
+            argCount(upper, first.minArgs);
+        break;
+    case CallForm::Count:
         expectOp(u"(");
-        QString inner;
-        if (acceptOp(u"*"))
-            inner = QStringLiteral("*");
-        else
-            inner = (acceptKw(u"DISTINCT") ? QStringLiteral("DISTINCT ") : (acceptKw(u"ALL"), QString())) +
-                    parseExpr().sql;
+        if (acceptOp(u"*")) {
+            args.push_back(Ex{QStringLiteral("*"), std::nullopt});
+        } else {
+            const QString prefix =
+                acceptKw(u"DISTINCT") ? QStringLiteral("DISTINCT ") : (acceptKw(u"ALL"), QString());
+            Ex e = parseExpr();
+            e.sql.prepend(prefix);
+            args.push_back(e);
+        }
         expectOp(u")");
-        return Ex{QStringLiteral("count(") + inner + u')' + overClause(),
-                  spec(up == u"COUNT" ? SqlType::Int : SqlType::BigInt)};
-    }
-    if (up == u"SUM" || up == u"AVG" || up == u"MIN" || up == u"MAX") {
+        break;
+    case CallForm::Aggregate:
         expectOp(u"(");
-        QString distinct = acceptKw(u"DISTINCT") ? QStringLiteral("DISTINCT ") : QString();
+        if (acceptKw(u"DISTINCT"))
+            distinct = QStringLiteral("DISTINCT ");
         acceptKw(u"ALL");
-        Ex e = parseExpr();
+        args.push_back(parseExpr());
         expectOp(u")");
-        std::optional<TypeSpec> h;
-        if (up == u"MIN" || up == u"MAX")
-            h = e.hint;
-        else if (e.numeric())
-            h = (e.hint->type == SqlType::Int || e.hint->type == SqlType::SmallInt ||
-                 e.hint->type == SqlType::TinyInt)
-                    ? spec(up == u"AVG" ? SqlType::Int : SqlType::Int)
-                    : spec(SqlType::Float);
-        if (up == u"AVG" && h && h->type == SqlType::Int)
-            return Ex{QStringLiteral("CAST(avg(") + distinct + e.sql + QStringLiteral(") AS INTEGER)") +
-                          overClause(),
-                      h};
-        return Ex{up.toLower() + u'(' + distinct + e.sql + u')' + overClause(), h};
-    }
-    if (up == u"IIF") {
+        break;
+    case CallForm::Choice:
         expectOp(u"(");
-        Ex c = parseExpr();
+        args.push_back(parseExpr());
         expectOp(u",");
-        Ex a = parseExpr();
+        args.push_back(parseExpr());
         expectOp(u",");
-        Ex b = parseExpr();
+        args.push_back(parseExpr());
         expectOp(u")");
-        return Ex{QStringLiteral("(CASE WHEN ") + c.sql + QStringLiteral(" THEN ") + a.sql +
-                      QStringLiteral(" ELSE ") + b.sql + QStringLiteral(" END)"),
-                  a.hint ? a.hint : b.hint};
+        break;
+    case CallForm::Arguments:
+    case CallForm::Ranking:
+        args = argList();
+        break;
     }
-    std::vector<Ex> args = argList();
     const int n = int(args.size());
-    auto need = [&](int lo, int hi) {
-        if (n < lo || n > hi)
-            argCount(name, lo);
-    };
-    auto fn = [&](const char* sqlName, std::optional<TypeSpec> hint) {
-        return Ex{QString::fromLatin1(sqlName) + u'(' + joinArgs(args) + u')' + overClause(), hint};
-    };
-    const auto text = spec(SqlType::NVarChar, 4000);
-    if (up == u"ISNULL") {
-        need(2, 2);
-        return Ex{QStringLiteral("ifnull(") + joinArgs(args) + u')', args[0].hint};
+    const BuiltinFunction& f = first.form == CallForm::DatePart ? first : *findBuiltin(name, n);
+    if (f.form == CallForm::Arguments && (n < f.minArgs || (f.maxArgs >= 0 && n > f.maxArgs)))
+        argCount(name, f.minArgs);
+
+    std::optional<TypeSpec> type;
+    switch (f.result) {
+    case ResultRule::Fixed:
+        type = f.resultType;
+        break;
+    case ResultRule::FirstArgument:
+        if (n > 0)
+            type = args[0].hint;
+        break;
+    case ResultRule::TextArgument:
+        type = args[0].text() ? args[0].hint : f.resultType;
+        break;
+    case ResultRule::NumberArgument:
+        type = args[0].numeric() ? args[0].hint : f.resultType;
+        break;
+    case ResultRule::EitherBranch:
+        type = args[1].hint ? args[1].hint : args[2].hint;
+        break;
+    case ResultRule::Sum:
+        type = sumType(args[0].hint);
+        break;
+    case ResultRule::Average:
+        type = averageType(args[0].hint);
+        break;
     }
-    if (up == u"COALESCE") {
-        if (n < 2)
-            argCount(name, 2);
-        return Ex{QStringLiteral("coalesce(") + joinArgs(args) + u')', args[0].hint};
+
+    // Fill the SQLite form.
+    const QString form = QString::fromLatin1(f.sqlite);
+    QString sql;
+    sql.reserve(form.size() + 32);
+    for (qsizetype i = 0; i < form.size();) {
+        if (form[i] != u'{') {
+            sql += form[i++];
+            continue;
+        }
+        const qsizetype close = form.indexOf(u'}', i);
+        const QStringView key = QStringView(form).mid(i + 1, close - i - 1);
+        i = close + 1;
+        if (key == u"args")
+            sql += joinArgs(args);
+        else if (key == u",args")
+            sql += n ? QStringLiteral(", ") + joinArgs(args) : QString();
+        else if (key == u"part")
+            sql += part;
+        else if (key == u"distinct")
+            sql += distinct;
+        else if (key == u"over")
+            sql += overClause();
+        else
+            sql += args[size_t(key.toInt())].sql;
     }
-    if (up == u"NULLIF") {
-        need(2, 2);
-        return fn("nullif", args[0].hint);
-    }
-    if (up == u"LEN") {
-        need(1, 1);
-        return fn("tsql_len", spec(SqlType::Int));
-    }
-    if (up == u"DATALENGTH") {
-        need(1, 1);
-        return fn("tsql_datalength", spec(SqlType::Int));
-    }
-    if (up == u"LTRIM" || up == u"RTRIM" || up == u"TRIM") {
-        need(1, 2);
-        if (n == 1)
-            return Ex{up.toLower() + u'(' + args[0].sql + QStringLiteral(", ' ')"),
-                      args[0].text() ? args[0].hint : text};
-        return Ex{up.toLower() + u'(' + joinArgs(args) + u')', text};
-    }
-    if (up == u"UPPER" || up == u"LOWER") {
-        need(1, 1);
-        return fn(up == u"UPPER" ? "upper" : "lower", args[0].text() ? args[0].hint : text);
-    }
-    if (up == u"SUBSTRING") {
-        need(3, 3);
-        return fn("tsql_substring", args[0].text() ? args[0].hint : text);
-    }
-    if (up == u"LEFT" || up == u"RIGHT") {
-        need(2, 2);
-        return fn(up == u"LEFT" ? "tsql_left" : "tsql_right", args[0].text() ? args[0].hint : text);
-    }
-    if (up == u"CHARINDEX") {
-        need(2, 3);
-        return fn("tsql_charindex", spec(SqlType::Int));
-    }
-    if (up == u"PATINDEX") {
-        need(2, 2);
-        return fn("tsql_patindex", spec(SqlType::Int));
-    }
-    if (up == u"REPLACE") {
-        need(3, 3);
-        return fn("tsql_replace", text);
-    }
-    if (up == u"REPLICATE") {
-        need(2, 2);
-        return fn("tsql_replicate", text);
-    }
-    if (up == u"SPACE") {
-        need(1, 1);
-        return Ex{QStringLiteral("tsql_replicate(' ', ") + args[0].sql + u')', text};
-    }
-    if (up == u"REVERSE") {
-        need(1, 1);
-        return fn("tsql_reverse", text);
-    }
-    if (up == u"STR") {
-        need(1, 3);
-        return fn("tsql_str", spec(SqlType::VarChar, 10));
-    }
-    if (up == u"CHAR" || up == u"NCHAR") {
-        need(1, 1);
-        return fn("char", spec(up == u"CHAR" ? SqlType::VarChar : SqlType::NVarChar, 1));
-    }
-    if (up == u"ASCII" || up == u"UNICODE") {
-        need(1, 1);
-        return fn("unicode", spec(SqlType::Int));
-    }
-    if (up == u"CONCAT") {
-        if (n < 2)
-            argCount(name, 2);
-        return fn("tsql_concat", text);
-    }
-    if (up == u"ABS") {
-        need(1, 1);
-        return fn("abs", args[0].hint);
-    }
-    if (up == u"ROUND") {
-        need(2, 3);
-        return fn("tsql_round", args[0].numeric() ? args[0].hint : spec(SqlType::Float));
-    }
-    if (up == u"FLOOR" || up == u"CEILING") {
-        need(1, 1);
-        return fn(up == u"FLOOR" ? "tsql_floor" : "tsql_ceiling",
-                  args[0].numeric() ? args[0].hint : spec(SqlType::Float));
-    }
-    if (up == u"POWER" || up == u"SQRT" || up == u"SIGN" || up == u"RAND" || up == u"SQUARE" ||
-        up == u"LOG" || up == u"EXP" || up == u"PI") {
-        return Ex{QStringLiteral("tsql_math('") + up + u'\'' + (n ? QStringLiteral(", ") : QString()) +
-                      joinArgs(args) + u')',
-                  spec(SqlType::Float)};
-    }
-    if (up == u"GETDATE" || up == u"SYSDATETIME" || up == u"GETUTCDATE" || up == u"SYSUTCDATETIME") {
-        need(0, 0);
-        return Ex{up.contains(QStringLiteral("UTC")) ? QStringLiteral("tsql_getdate(1)")
-                                                     : QStringLiteral("tsql_getdate()"),
-                  spec(SqlType::DateTime)};
-    }
-    if (up == u"YEAR" || up == u"MONTH" || up == u"DAY") {
-        need(1, 1);
-        return Ex{QStringLiteral("tsql_datepart('") + up.toLower() + QStringLiteral("', ") + args[0].sql +
-                      u')',
-                  spec(SqlType::Int)};
-    }
-    if (up == u"EOMONTH") {
-        need(1, 1);
-        return fn("tsql_eomonth", spec(SqlType::Date));
-    }
-    if (up == u"ISDATE") {
-        need(1, 1);
-        return fn("tsql_isdate", spec(SqlType::Int));
-    }
-    if (up == u"ISNUMERIC") {
-        need(1, 1);
-        return fn("tsql_isnumeric", spec(SqlType::Int));
-    }
-    if (up == u"DB_NAME") {
-        need(0, 1);
-        return fn("tsql_db_name", spec(SqlType::NVarChar, 128));
-    }
-    if (up == u"DB_ID") {
-        need(0, 1);
-        return fn("tsql_db_id", spec(SqlType::SmallInt));
-    }
-    if (up == u"OBJECT_ID") {
-        need(1, 2);
-        return fn("tsql_object_id", spec(SqlType::Int));
-    }
-    if (up == u"NEWID") {
-        need(0, 0);
-        return fn("tsql_newid", spec(SqlType::NVarChar, 36));
-    }
-    if (up == u"SCOPE_IDENTITY" || up == u"IDENT_CURRENT") {
-        return Ex{QStringLiteral("last_insert_rowid()"), spec(SqlType::BigInt)};
-    }
-    if (up == u"APP_NAME" || up == u"HOST_NAME" || up == u"SUSER_SNAME" || up == u"SUSER_NAME" ||
-        up == u"USER_NAME" || up == u"ORIGINAL_LOGIN") {
-        const QString what = up == u"APP_NAME"    ? QStringLiteral("APP")
-                             : up == u"HOST_NAME" ? QStringLiteral("HOST")
-                                                  : QStringLiteral("LOGIN");
-        return Ex{QStringLiteral("tsql_sysvar('") + what + QStringLiteral("')"),
-                  spec(SqlType::NVarChar, 128)};
-    }
-    if (up.startsWith(QStringLiteral("ERROR_")) &&
-        (up == u"ERROR_MESSAGE" || up == u"ERROR_NUMBER" || up == u"ERROR_SEVERITY" || up == u"ERROR_STATE" ||
-         up == u"ERROR_LINE" || up == u"ERROR_PROCEDURE")) {
-        need(0, 0);
-        const bool isText = up == u"ERROR_MESSAGE" || up == u"ERROR_PROCEDURE";
-        return Ex{QStringLiteral("tsql_sysvar('") + up + QStringLiteral("')"),
-                  isText ? text : spec(SqlType::Int)};
-    }
-    if (up == u"ROW_NUMBER" || up == u"RANK" || up == u"DENSE_RANK" || up == u"NTILE") {
-        Ex e = fn(up.toLower().toLatin1().constData(), spec(SqlType::BigInt));
-        if (!e.sql.contains(QStringLiteral(" OVER (")))
-            throw makeError(
-                10753, 15, QStringLiteral("The function '%1' must have an OVER clause.").arg(name.toLower()));
-        return e;
-    }
-    if (up == u"LAG" || up == u"LEAD" || up == u"FIRST_VALUE" || up == u"LAST_VALUE")
-        return fn(up.toLower().toLatin1().constData(), n ? args[0].hint : std::nullopt);
-    if (ctx.hasFunction && ctx.hasFunction(name))
-        return Ex{quoteIdent(name.toLower()) + u'(' + joinArgs(args) + u')', std::nullopt};
-    throw makeError(195, 15, QStringLiteral("'%1' is not a recognized built-in function name.").arg(name));
+    // AVG of integers is an integer, the fraction cut off.
+    if (f.result == ResultRule::Average && type &&
+        (type->type == SqlType::Int || type->type == SqlType::BigInt))
+        sql = QStringLiteral("CAST(") + sql + QStringLiteral(" AS INTEGER)");
+    if (f.form == CallForm::Ranking && !sql.contains(QStringLiteral(" OVER (")))
+        throw makeError(10753, 15,
+                        QStringLiteral("The function '%1' must have an OVER clause.").arg(name.toLower()));
+    return Ex{sql, type};
 }
 
 } // namespace standin::sql::parser

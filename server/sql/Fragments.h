@@ -72,7 +72,7 @@ struct Ex {
     bool text() const { return hint && hint->isText(); }
 };
 
-inline TypeSpec spec(SqlType type, int length = 4000) {
+inline TypeSpec ofType(SqlType type, int length = 4000) {
     TypeSpec t;
     t.type = type;
     t.length = length;

@@ -11,7 +11,7 @@ Ex Parser::parseOr() {
     Ex l = parseAnd();
     while (acceptKw(u"OR")) {
         Ex r = parseAnd();
-        l = Ex{u'(' + l.sql + QStringLiteral(" OR ") + r.sql + u')', spec(SqlType::Bit)};
+        l = Ex{u'(' + l.sql + QStringLiteral(" OR ") + r.sql + u')', ofType(SqlType::Bit)};
     }
     return l;
 }
@@ -20,7 +20,7 @@ Ex Parser::parseAnd() {
     Ex l = parseNot();
     while (acceptKw(u"AND")) {
         Ex r = parseNot();
-        l = Ex{u'(' + l.sql + QStringLiteral(" AND ") + r.sql + u')', spec(SqlType::Bit)};
+        l = Ex{u'(' + l.sql + QStringLiteral(" AND ") + r.sql + u')', ofType(SqlType::Bit)};
     }
     return l;
 }
@@ -29,7 +29,7 @@ Ex Parser::parseNot() {
     DepthGuard guard(this);
     if (acceptKw(u"NOT")) {
         Ex e = parseNot();
-        return Ex{QStringLiteral("(NOT ") + e.sql + u')', spec(SqlType::Bit)};
+        return Ex{QStringLiteral("(NOT ") + e.sql + u')', ofType(SqlType::Bit)};
     }
     return parsePredicate();
 }
@@ -39,7 +39,7 @@ Ex Parser::parsePredicate() {
         expectOp(u"(");
         Query q = parseQuery(false);
         expectOp(u")");
-        return Ex{QStringLiteral("EXISTS (") + q.sql + u')', spec(SqlType::Bit)};
+        return Ex{QStringLiteral("EXISTS (") + q.sql + u')', ofType(SqlType::Bit)};
     }
     Ex l = parseAdditive();
     const Token& tok = peek();
@@ -58,7 +58,7 @@ Ex Parser::parsePredicate() {
             if (isKw(u"ANY") || isKw(u"ALL") || isKw(u"SOME"))
                 throw unsupported(peek().text);
             Ex r = parseAdditive();
-            return Ex{u'(' + l.sql + u' ' + op + u' ' + r.sql + u')', spec(SqlType::Bit)};
+            return Ex{u'(' + l.sql + u' ' + op + u' ' + r.sql + u')', ofType(SqlType::Bit)};
         }
         return l;
     }
@@ -73,7 +73,7 @@ Ex Parser::parsePredicate() {
         QString sql = u'(' + l.sql + neg + QStringLiteral(" LIKE ") + r.sql;
         if (acceptKw(u"ESCAPE"))
             sql += QStringLiteral(" ESCAPE ") + parseAdditive().sql;
-        return Ex{sql + u')', spec(SqlType::Bit)};
+        return Ex{sql + u')', ofType(SqlType::Bit)};
     }
     if (acceptKw(u"IN")) {
         expectOp(u"(");
@@ -89,7 +89,7 @@ Ex Parser::parsePredicate() {
         }
         expectOp(u")");
         return Ex{u'(' + l.sql + neg + QStringLiteral(" IN (") + inner + QStringLiteral("))"),
-                  spec(SqlType::Bit)};
+                  ofType(SqlType::Bit)};
     }
     if (acceptKw(u"BETWEEN")) {
         Ex a = parseAdditive();
@@ -97,7 +97,7 @@ Ex Parser::parsePredicate() {
         Ex b = parseAdditive();
         return Ex{u'(' + l.sql + neg + QStringLiteral(" BETWEEN ") + a.sql + QStringLiteral(" AND ") + b.sql +
                       u')',
-                  spec(SqlType::Bit)};
+                  ofType(SqlType::Bit)};
     }
     if (negate)
         fail();
@@ -105,7 +105,7 @@ Ex Parser::parsePredicate() {
         const bool isNot = acceptKw(u"NOT");
         expectKw(u"NULL");
         return Ex{u'(' + l.sql + (isNot ? QStringLiteral(" IS NOT NULL)") : QStringLiteral(" IS NULL)")),
-                  spec(SqlType::Bit)};
+                  ofType(SqlType::Bit)};
     }
     return l;
 }
@@ -124,7 +124,7 @@ Ex Parser::parseAdditive() {
             } else {
                 std::optional<TypeSpec> h;
                 if ((l.text() && (r.text() || !r.hint)) || (r.text() && !l.hint))
-                    h = spec(SqlType::NVarChar, 4000);
+                    h = ofType(SqlType::NVarChar, 4000);
                 else if (l.hint && (l.hint->type == SqlType::DateTime || l.hint->type == SqlType::Date))
                     h = l.hint;
                 l = Ex{QStringLiteral("tsql_add(") + l.sql + QStringLiteral(", ") + r.sql + u')', h};
@@ -135,11 +135,11 @@ Ex Parser::parseAdditive() {
                 h = widerNumeric(l, r);
             l = Ex{QStringLiteral("tsql_sub(") + l.sql + QStringLiteral(", ") + r.sql + u')', h};
         } else if (op == u"&" || op == u"|") {
-            l = Ex{u'(' + l.sql + u' ' + op + u' ' + r.sql + u')', spec(SqlType::Int)};
+            l = Ex{u'(' + l.sql + u' ' + op + u' ' + r.sql + u')', ofType(SqlType::Int)};
         } else {
             l = Ex{QStringLiteral("((") + l.sql + QStringLiteral(" | ") + r.sql + QStringLiteral(") - (") +
                        l.sql + QStringLiteral(" & ") + r.sql + QStringLiteral("))"),
-                   spec(SqlType::Int)};
+                   ofType(SqlType::Int)};
         }
     }
     return l;
@@ -219,15 +219,15 @@ Ex Parser::parsePrimary() {
             bool ok = false;
             const qlonglong v = tok.text.toLongLong(&ok);
             if (ok && v <= 2147483647LL)
-                return Ex{tok.text, spec(SqlType::Int)};
+                return Ex{tok.text, ofType(SqlType::Int)};
             if (ok)
-                return Ex{tok.text, spec(SqlType::BigInt)};
-            TypeSpec d = spec(SqlType::Decimal);
+                return Ex{tok.text, ofType(SqlType::BigInt)};
+            TypeSpec d = ofType(SqlType::Decimal);
             d.precision = 38;
             return Ex{tok.text + QStringLiteral(".0"), d};
         }
         TypeSpec d =
-            spec(tok.text.contains(u'e') || tok.text.contains(u'E') ? SqlType::Float : SqlType::Decimal);
+            ofType(tok.text.contains(u'e') || tok.text.contains(u'E') ? SqlType::Float : SqlType::Decimal);
         const qsizetype dot = tok.text.indexOf(u'.');
         d.scale = dot < 0 ? 0 : int(tok.text.size() - dot - 1);
         d.precision = std::max<int>(int(tok.text.size()) - 1, d.scale + 1);
@@ -235,15 +235,15 @@ Ex Parser::parsePrimary() {
     }
     case T::Str:
         next();
-        return Ex{quoteString(tok.text), spec(SqlType::VarChar, std::max<int>(1, int(tok.text.size())))};
+        return Ex{quoteString(tok.text), ofType(SqlType::VarChar, std::max<int>(1, int(tok.text.size())))};
     case T::NStr:
         next();
-        return Ex{quoteString(tok.text), spec(SqlType::NVarChar, std::max<int>(1, int(tok.text.size())))};
+        return Ex{quoteString(tok.text), ofType(SqlType::NVarChar, std::max<int>(1, int(tok.text.size())))};
     case T::Hex:
         next();
         return Ex{QStringLiteral("X'") + (tok.text.size() % 2 ? QStringLiteral("0") : QString()) + tok.text +
                       u'\'',
-                  spec(SqlType::VarBinary, int(tok.text.size() / 2))};
+                  ofType(SqlType::VarBinary, int(tok.text.size() / 2))};
     case T::Var:
         next();
         return Ex{tok.text, std::nullopt};
@@ -285,12 +285,12 @@ Ex Parser::parsePrimary() {
             return parseCase();
         if (up == u"CURRENT_TIMESTAMP") {
             next();
-            return Ex{QStringLiteral("tsql_getdate()"), spec(SqlType::DateTime)};
+            return Ex{QStringLiteral("tsql_getdate()"), ofType(SqlType::DateTime)};
         }
         if ((up == u"SYSTEM_USER" || up == u"CURRENT_USER" || up == u"SESSION_USER" || up == u"USER") &&
             !isOp(u"(", 1)) {
             next();
-            return Ex{QStringLiteral("tsql_sysvar('LOGIN')"), spec(SqlType::NVarChar, 128)};
+            return Ex{QStringLiteral("tsql_sysvar('LOGIN')"), ofType(SqlType::NVarChar, 128)};
         }
         if (isReserved() && up != u"LEFT" && up != u"RIGHT")
             fail();
@@ -313,18 +313,18 @@ Ex Parser::sysVariable(const QString& name) {
     if (up == u"@@ROWCOUNT" || up == u"@@ERROR" || up == u"@@TRANCOUNT" || up == u"@@SPID" ||
         up == u"@@FETCH_STATUS" || up == u"@@NESTLEVEL" || up == u"@@PROCID")
         return Ex{QStringLiteral("tsql_sysvar('") + up.mid(2) + QStringLiteral("')"),
-                  spec(up == u"@@SPID" ? SqlType::SmallInt : SqlType::Int)};
+                  ofType(up == u"@@SPID" ? SqlType::SmallInt : SqlType::Int)};
     if (up == u"@@IDENTITY")
-        return Ex{QStringLiteral("last_insert_rowid()"), spec(SqlType::BigInt)};
+        return Ex{QStringLiteral("last_insert_rowid()"), ofType(SqlType::BigInt)};
     if (up == u"@@SERVERNAME" || up == u"@@VERSION" || up == u"@@LANGUAGE" || up == u"@@SERVICENAME")
         return Ex{QStringLiteral("tsql_sysvar('") + up.mid(2) + QStringLiteral("')"),
-                  spec(SqlType::NVarChar, 256)};
+                  ofType(SqlType::NVarChar, 256)};
     if (up == u"@@DATEFIRST")
-        return Ex{QStringLiteral("7"), spec(SqlType::TinyInt)};
+        return Ex{QStringLiteral("7"), ofType(SqlType::TinyInt)};
     if (up == u"@@MAX_PRECISION")
-        return Ex{QStringLiteral("38"), spec(SqlType::TinyInt)};
+        return Ex{QStringLiteral("38"), ofType(SqlType::TinyInt)};
     if (up == u"@@TEXTSIZE")
-        return Ex{QStringLiteral("2147483647"), spec(SqlType::Int)};
+        return Ex{QStringLiteral("2147483647"), ofType(SqlType::Int)};
     throw makeError(137, 15, QStringLiteral("Must declare the scalar variable \"%1\".").arg(name));
 }
 

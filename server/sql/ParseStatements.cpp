@@ -396,19 +396,9 @@ void Parser::deleteStatement(Stmt& st) {
 void Parser::declareStatement(Stmt& st) {
     next();
     st.kind = StmtKind::Declare;
-    do {
-        if (peek().type != T::Var)
-            fail();
-        VarDecl d;
-        d.name = next().text;
-        acceptKw(u"AS");
-        if (isKw(u"TABLE") || isKw(u"CURSOR"))
-            throw unsupported(QStringLiteral("DECLARE ") + peek().text);
-        d.type = parseType();
-        if (acceptOp(u"="))
-            d.initSql = QStringLiteral("SELECT ") + parseExpr().sql;
-        st.decls.push_back(d);
-    } while (acceptOp(u","));
+    do
+        st.decls.push_back(variableDeclaration(false));
+    while (acceptOp(u","));
 }
 
 void Parser::setStatement(Stmt& st) {

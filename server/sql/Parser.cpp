@@ -21,22 +21,28 @@ std::vector<VarDecl> Parser::parseDeclarationList() {
     std::vector<VarDecl> out;
     if (peek().type == T::End)
         return out;
-    do {
-        if (peek().type != T::Var)
-            fail();
-        VarDecl d;
-        d.name = next().text;
-        acceptKw(u"AS");
-        d.type = parseType();
-        if (acceptKw(u"OUTPUT") || acceptKw(u"OUT"))
-            d.output = true;
-        if (acceptOp(u"=")) // default value in a declaration list
-            d.initSql = QStringLiteral("SELECT ") + parseExpr().sql;
-        out.push_back(d);
-    } while (acceptOp(u","));
+    do
+        out.push_back(variableDeclaration(true));
+    while (acceptOp(u","));
     if (peek().type != T::End)
         fail();
     return out;
+}
+
+VarDecl Parser::variableDeclaration(bool parameter) {
+    if (peek().type != T::Var)
+        fail();
+    VarDecl d;
+    d.name = next().text;
+    acceptKw(u"AS");
+    if (!parameter && (isKw(u"TABLE") || isKw(u"CURSOR")))
+        throw unsupported(QStringLiteral("DECLARE ") + peek().text);
+    d.type = parseType();
+    if (parameter && (acceptKw(u"OUTPUT") || acceptKw(u"OUT")))
+        d.output = true;
+    if (acceptOp(u"=")) // an initial value, or a parameter's default
+        d.initSql = QStringLiteral("SELECT ") + parseExpr().sql;
+    return d;
 }
 
 std::vector<QString> Parser::nameParts() {

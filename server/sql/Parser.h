@@ -1,5 +1,6 @@
 #pragma once
 
+#include "BuiltinFunctions.h"
 #include "Fragments.h"
 #include "Lexer.h"
 #include "Translator.h"
@@ -84,6 +85,9 @@ private:
         return next().text;
     }
     bool atStatementEnd() const;
+    // "@name [AS] type [= expr]" of DECLARE or, with parameter, of a
+    // parameter list, where OUTPUT may follow the type.
+    VarDecl variableDeclaration(bool parameter);
 
     // ---- statements
     std::shared_ptr<Stmt> parseStatement();
@@ -182,6 +186,8 @@ private:
     Ex convertCall(bool isCast, bool isTry);
     QString overClause();
     Ex functionCall(const std::vector<QString>& parts);
+    // A call of a built-in: its arguments read as its table entry says.
+    Ex builtinCall(const QString& name, const BuiltinFunction& first);
 };
 
 } // namespace standin::sql::parser

@@ -36,7 +36,7 @@ enum class SqlType {
 // NULL is std::monostate. Decimal and money travel as double. Datetimes that
 // the engine hands out are naive (SQL Server's have no zone): a QDateTime in
 // Qt::UTC, to be read with date() and time(); values given to the engine may
-// have any time spec, only their date() and time() count.
+// be in any time zone, only their date() and time() count.
 using Value = std::variant<std::monostate, bool, std::int64_t, double, QString, QByteArray, QDate, QDateTime>;
 
 inline bool isNull(const Value& v) {

@@ -82,4 +82,21 @@ Value convertValue(const Value& value, const TypeSpec& type, int style = -1);
 std::optional<double> parseNumber(QStringView text);
 std::optional<std::int64_t> parseInteger(QStringView text);
 
+// Reading a value as the kind a caller needs, leniently: native procedures,
+// registered functions and the wire layer use these where the engine's
+// strict conversion (convertValue) would raise an error.
+// An integer: bit as 0/1, a number rounded half away from zero, text parsed
+// (a decimal text rounded too). None for NULL, other kinds, blank text, text
+// that is no number, and infinities.
+std::optional<std::int64_t> integerOf(const Value& value);
+// A number: bit as 0/1, text parsed. None as for integerOf().
+std::optional<double> numberOf(const Value& value);
+// A date and time: a date at midnight, text as parseDateTime() reads it.
+// None for NULL, other kinds, blank text and text that is no date.
+std::optional<QDateTime> dateTimeOf(const Value& value);
+// Binary as it is, anything else as its text (valueText) in UTF-8.
+QByteArray bytesOf(const Value& value);
+// A yes/no flag: text "1" or "true" (any case), else a non-zero number.
+bool flagOf(const Value& value);
+
 } // namespace standin::sql

@@ -1,6 +1,7 @@
 #include "Wire.h"
 
 #include "Codepage.h"
+#include "Values.h"
 
 #include <QTime>
 
@@ -260,107 +261,6 @@ void putTypeInfo(QByteArray& out, const WireType& t) {
 
 namespace {
 
-bool toInt64(const Value& v, std::int64_t& out) {
-    if (const auto* i = std::get_if<std::int64_t>(&v)) {
-        out = *i;
-        return true;
-    }
-    if (const auto* b = std::get_if<bool>(&v)) {
-        out = *b ? 1 : 0;
-        return true;
-    }
-    if (const auto* d = std::get_if<double>(&v)) {
-        if (!std::isfinite(*d))
-            return false;
-        out = static_cast<std::int64_t>(std::llround(*d));
-        return true;
-    }
-    if (const auto* s = std::get_if<QString>(&v)) {
-        bool ok = false;
-        out = s->trimmed().toLongLong(&ok);
-        if (!ok) {
-            const double d = s->trimmed().toDouble(&ok);
-            if (ok && std::isfinite(d))
-                out = static_cast<std::int64_t>(std::llround(d));
-            else
-                ok = false;
-        }
-        return ok;
-    }
-    return false;
-}
-
-bool toDouble(const Value& v, double& out) {
-    if (const auto* d = std::get_if<double>(&v)) {
-        out = *d;
-        return std::isfinite(*d);
-    }
-    if (const auto* i = std::get_if<std::int64_t>(&v)) {
-        out = static_cast<double>(*i);
-        return true;
-    }
-    if (const auto* b = std::get_if<bool>(&v)) {
-        out = *b ? 1 : 0;
-        return true;
-    }
-    if (const auto* s = std::get_if<QString>(&v)) {
-        bool ok = false;
-        out = s->trimmed().toDouble(&ok);
-        return ok && std::isfinite(out);
-    }
-    return false;
-}
-
-bool toDateTime(const Value& v, QDateTime& out) {
-    if (const auto* dt = std::get_if<QDateTime>(&v)) {
-        out = *dt;
-        return dt->isValid();
-    }
-    if (const auto* d = std::get_if<QDate>(&v)) {
-        out = QDateTime(*d, QTime(0, 0));
-        return d->isValid();
-    }
-    if (const auto* s = std::get_if<QString>(&v)) {
-        const QString t = s->trimmed();
-        out = QDateTime::fromString(t, Qt::ISODateWithMs);
-        if (!out.isValid())
-            out = QDateTime::fromString(t, QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"));
-        if (!out.isValid())
-            out = QDateTime::fromString(t, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-        if (!out.isValid()) {
-            const QDate d = QDate::fromString(t, Qt::ISODate);
-            if (d.isValid())
-                out = QDateTime(d, QTime(0, 0));
-        }
-        return out.isValid();
-    }
-    return false;
-}
-
-QString toText(const Value& v) {
-    if (const auto* s = std::get_if<QString>(&v))
-        return *s;
-    if (const auto* i = std::get_if<std::int64_t>(&v))
-        return QString::number(*i);
-    if (const auto* d = std::get_if<double>(&v))
-        return QString::number(*d, 'g', 17);
-    if (const auto* b = std::get_if<bool>(&v))
-        return *b ? QStringLiteral("1") : QStringLiteral("0");
-    if (const auto* ba = std::get_if<QByteArray>(&v))
-        return QString::fromUtf8(*ba);
-    if (const auto* d = std::get_if<QDate>(&v))
-        return d->toString(Qt::ISODate);
-    if (const auto* dt = std::get_if<QDateTime>(&v))
-        return dt->toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"));
-    return {};
-}
-
-QByteArray toBytes(const Value& v) {
-    if (const auto* ba = std::get_if<QByteArray>(&v))
-        return *ba;
-    return toText(v).toUtf8();
-}
-
 void putPlp(QByteArray& out, const char* data, qsizetype size) {
     put64(out, static_cast<std::uint64_t>(size));
     if (size > 0) {
@@ -421,9 +321,10 @@ void putValue(QByteArray& out, const WireType& t, const Value& value) {
     }
     switch (t.sqlType) {
     case SqlType::Bit: {
-        std::int64_t i = 0;
-        if (!toInt64(value, i))
+        const auto read = sql::integerOf(value);
+        if (!read)
             return putNull(out, t);
+        const std::int64_t i = *read;
         w.u8(1);
         w.u8(i != 0 ? 1 : 0);
         return w.flush(out);
@@ -432,9 +333,10 @@ void putValue(QByteArray& out, const WireType& t, const Value& value) {
     case SqlType::SmallInt:
     case SqlType::Int:
     case SqlType::BigInt: {
-        std::int64_t i = 0;
-        if (!toInt64(value, i))
+        const auto read = sql::integerOf(value);
+        if (!read)
             return putNull(out, t);
+        const std::int64_t i = *read;
         w.u8(static_cast<std::uint8_t>(t.size));
         if (t.size == 1)
             w.u8(static_cast<std::uint8_t>(i));
@@ -448,9 +350,10 @@ void putValue(QByteArray& out, const WireType& t, const Value& value) {
     }
     case SqlType::Real:
     case SqlType::Float: {
-        double d = 0;
-        if (!toDouble(value, d))
+        const auto read = sql::numberOf(value);
+        if (!read)
             return putNull(out, t);
+        const double d = *read;
         w.u8(static_cast<std::uint8_t>(t.size));
         if (t.size == 4) {
             const float f = static_cast<float>(d);
@@ -465,9 +368,10 @@ void putValue(QByteArray& out, const WireType& t, const Value& value) {
         return w.flush(out);
     }
     case SqlType::Money: {
-        double d = 0;
-        if (!toDouble(value, d))
+        const auto read = sql::numberOf(value);
+        if (!read)
             return putNull(out, t);
+        const double d = *read;
         const auto v = static_cast<std::int64_t>(std::llround(d * 10000.0));
         const auto u = static_cast<std::uint64_t>(v);
         w.u8(8);
@@ -476,9 +380,10 @@ void putValue(QByteArray& out, const WireType& t, const Value& value) {
         return w.flush(out);
     }
     case SqlType::Decimal: {
-        double d = 0;
-        if (!toDouble(value, d))
+        const auto read = sql::numberOf(value);
+        if (!read)
             return putNull(out, t);
+        const double d = *read;
         // Scaled magnitude; plain double arithmetic while it fits 64 bits.
         uint128 mag = 0;
         const double fast = std::fabs(d) * kPow10[t.scale < 19 ? t.scale : 0];
@@ -497,9 +402,10 @@ void putValue(QByteArray& out, const WireType& t, const Value& value) {
         return w.flush(out);
     }
     case SqlType::Date: {
-        QDateTime dt;
-        if (!toDateTime(value, dt))
+        const auto read = sql::dateTimeOf(value);
+        if (!read)
             return putNull(out, t);
+        const QDateTime& dt = *read;
         const auto days = static_cast<std::uint32_t>(daysSince0001(dt.date()));
         w.u8(3);
         w.u8(static_cast<std::uint8_t>(days));
@@ -507,9 +413,10 @@ void putValue(QByteArray& out, const WireType& t, const Value& value) {
         return w.flush(out);
     }
     case SqlType::DateTime: {
-        QDateTime dt;
-        if (!toDateTime(value, dt))
+        const auto read = sql::dateTimeOf(value);
+        if (!read)
             return putNull(out, t);
+        const QDateTime& dt = *read;
         QDate date = dt.date();
         // 1/300 s ticks; a value that rounds up to midnight moves to the next day.
         std::int64_t ticks = (static_cast<std::int64_t>(dt.time().msecsSinceStartOfDay()) * 3 + 5) / 10;
@@ -523,9 +430,10 @@ void putValue(QByteArray& out, const WireType& t, const Value& value) {
         return w.flush(out);
     }
     case SqlType::DateTime2: {
-        QDateTime dt;
-        if (!toDateTime(value, dt))
+        const auto read = sql::dateTimeOf(value);
+        if (!read)
             return putNull(out, t);
+        const QDateTime& dt = *read;
         const std::uint64_t units = static_cast<std::uint64_t>(dt.time().msecsSinceStartOfDay()) * 10000;
         const auto days = static_cast<std::uint32_t>(daysSince0001(dt.date()));
         w.u8(8);
@@ -536,7 +444,7 @@ void putValue(QByteArray& out, const WireType& t, const Value& value) {
         return w.flush(out);
     }
     case SqlType::VarChar: {
-        QByteArray bytes = codepage::toCp1254(toText(value));
+        QByteArray bytes = codepage::toCp1254(sql::valueText(value));
         if (t.plp)
             return putPlp(out, bytes.constData(), bytes.size());
         if (bytes.size() > t.size)
@@ -547,7 +455,7 @@ void putValue(QByteArray& out, const WireType& t, const Value& value) {
     }
     case SqlType::NVarChar: {
         const QString* direct = std::get_if<QString>(&value);
-        const QString converted = direct ? QString() : toText(value);
+        const QString converted = direct ? QString() : sql::valueText(value);
         const QString& text = direct ? *direct : converted;
         if (t.plp)
             return putPlp(out, reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
@@ -559,7 +467,7 @@ void putValue(QByteArray& out, const WireType& t, const Value& value) {
         return;
     }
     case SqlType::VarBinary: {
-        QByteArray bytes = toBytes(value);
+        QByteArray bytes = sql::bytesOf(value);
         if (t.plp)
             return putPlp(out, bytes.constData(), bytes.size());
         if (bytes.size() > t.size)

@@ -3,6 +3,8 @@
 
 #include <QTest>
 
+#include <limits>
+
 using namespace standin;
 using namespace standin::sql;
 
@@ -179,6 +181,78 @@ private slots:
             got = QStringLiteral("error %1").arg(m.number);
         }
         QCOMPARE(got, result);
+    }
+
+    // The lenient readers that native procedures and the wire layer use:
+    // each row reads one value as an integer, a number, a date and time, a
+    // flag and bytes ("-" where the reader has nothing).
+    void lenientReaders_data() {
+        QTest::addColumn<Value>("value");
+        QTest::addColumn<QString>("integer");
+        QTest::addColumn<QString>("number");
+        QTest::addColumn<QString>("dateTime");
+        QTest::addColumn<bool>("flag");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::newRow("null") << Value() << "-"
+                              << "-"
+                              << "-" << false << QByteArray();
+        QTest::newRow("bit") << Value(true) << "1"
+                             << "1"
+                             << "-" << true << QByteArray("1");
+        QTest::newRow("int") << Value(std::int64_t(42)) << "42"
+                             << "42"
+                             << "-" << true << QByteArray("42");
+        QTest::newRow("float rounds half away") << Value(2.5) << "3"
+                                                << "2.5"
+                                                << "-" << true << QByteArray("2.5");
+        QTest::newRow("negative float") << Value(-2.5) << "-3"
+                                        << "-2.5"
+                                        << "-" << true << QByteArray("-2.5");
+        QTest::newRow("infinity") << Value(std::numeric_limits<double>::infinity()) << "-"
+                                  << "-"
+                                  << "-" << false << QByteArray("inf");
+        QTest::newRow("number text") << Value(QStringLiteral(" 17 ")) << "17"
+                                     << "17"
+                                     << "-" << true << QByteArray(" 17 ");
+        QTest::newRow("decimal text") << Value(QStringLiteral("12.6")) << "13"
+                                      << "12.6"
+                                      << "-" << true << QByteArray("12.6");
+        QTest::newRow("word") << Value(QStringLiteral("abc")) << "-"
+                              << "-"
+                              << "-" << false << QByteArray("abc");
+        QTest::newRow("blank text") << Value(QStringLiteral("  ")) << "-"
+                                    << "-"
+                                    << "-" << false << QByteArray("  ");
+        QTest::newRow("true text") << Value(QStringLiteral("True")) << "-"
+                                   << "-"
+                                   << "-" << true << QByteArray("True");
+        QTest::newRow("date text") << Value(QStringLiteral("2026-03-10 14:05:06.789")) << "-"
+                                   << "-"
+                                   << "2026-03-10 14:05:06.789" << false
+                                   << QByteArray("2026-03-10 14:05:06.789");
+        QTest::newRow("date") << Value(QDate(2026, 3, 10)) << "-"
+                              << "-"
+                              << "2026-03-10 00:00:00.000" << false << QByteArray("2026-03-10");
+        QTest::newRow("binary") << Value(QByteArray("\x01\x02", 2)) << "-"
+                                << "-"
+                                << "-" << false << QByteArray("\x01\x02", 2);
+    }
+
+    void lenientReaders() {
+        QFETCH(Value, value);
+        QFETCH(QString, integer);
+        QFETCH(QString, number);
+        QFETCH(QString, dateTime);
+        QFETCH(bool, flag);
+        QFETCH(QByteArray, bytes);
+        const auto i = integerOf(value);
+        QCOMPARE(i ? QString::number(*i) : QStringLiteral("-"), integer);
+        const auto n = numberOf(value);
+        QCOMPARE(n ? doubleText(*n) : QStringLiteral("-"), number);
+        const auto d = dateTimeOf(value);
+        QCOMPARE(d ? dateTimeText(*d) : QStringLiteral("-"), dateTime);
+        QCOMPARE(flagOf(value), flag);
+        QCOMPARE(bytesOf(value), bytes);
     }
 
     void dateStyles_data() {

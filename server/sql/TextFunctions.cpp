@@ -1,0 +1,196 @@
+#include "SqliteBuiltins.h"
+
+namespace standin::sql::builtins {
+
+void upperFn(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    resultText(ctx, upperTurkish(argText(argv[0])));
+}
+
+void lowerFn(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    resultText(ctx, lowerTurkish(argText(argv[0])));
+}
+
+void lenFn(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    const QString s = textOf(argv[0]);
+    qsizetype n = s.size();
+    while (n > 0 && s[n - 1] == u' ')
+        --n;
+    sqlite3_result_int64(ctx, n);
+}
+
+void dataLengthFn(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    const int t = sqlite3_value_type(argv[0]);
+    if (t == SQLITE_NULL)
+        sqlite3_result_null(ctx);
+    else if (t == SQLITE_BLOB)
+        sqlite3_result_int64(ctx, sqlite3_value_bytes(argv[0]));
+    else if (t == SQLITE_INTEGER)
+        sqlite3_result_int64(ctx, 4);
+    else if (t == SQLITE_FLOAT)
+        sqlite3_result_int64(ctx, 8);
+    else
+        sqlite3_result_int64(ctx, argText(argv[0]).size());
+}
+
+void substringFn(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    if (anyNull(3, argv)) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    const std::int64_t start = intArg(argv[1]);
+    const std::int64_t len = intArg(argv[2]);
+    if (len < 0)
+        throw makeError(537, 16,
+                        QStringLiteral("Invalid length parameter passed to the LEFT or SUBSTRING function."));
+    if (sqlite3_value_type(argv[0]) == SQLITE_BLOB) {
+        const QByteArray b(static_cast<const char*>(sqlite3_value_blob(argv[0])),
+                           sqlite3_value_bytes(argv[0]));
+        const std::int64_t from = std::max<std::int64_t>(start, 1);
+        const std::int64_t to = std::min<std::int64_t>(start + len, b.size() + 1);
+        const QByteArray r = to > from ? b.mid(from - 1, to - from) : QByteArray();
+        sqlite3_result_blob(ctx, r.constData(), int(r.size()), SQLITE_TRANSIENT);
+        return;
+    }
+    const QString s = textOf(argv[0]);
+    const std::int64_t from = std::max<std::int64_t>(start, 1);
+    const std::int64_t to = std::min<std::int64_t>(start + len, s.size() + 1);
+    resultText(ctx, to > from ? s.mid(from - 1, to - from) : QString());
+}
+
+void leftFn(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    if (anyNull(2, argv)) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    const std::int64_t n = intArg(argv[1]);
+    if (n < 0)
+        throw makeError(536, 16, QStringLiteral("Invalid length parameter passed to the left function."));
+    resultText(ctx, textOf(argv[0]).left(n));
+}
+
+void rightFn(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    if (anyNull(2, argv)) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    const std::int64_t n = intArg(argv[1]);
+    if (n < 0)
+        throw makeError(536, 16, QStringLiteral("Invalid length parameter passed to the right function."));
+    resultText(ctx, textOf(argv[0]).right(n));
+}
+
+void charIndexFn(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+    if (anyNull(argc, argv)) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    const QString find = foldText(textOf(argv[0]));
+    const QString in = foldText(textOf(argv[1]));
+    std::int64_t start = argc == 3 ? intArg(argv[2]) : 1;
+    if (start < 1)
+        start = 1;
+    if (find.isEmpty()) {
+        sqlite3_result_int64(ctx, 0);
+        return;
+    }
+    sqlite3_result_int64(ctx, in.indexOf(find, start - 1) + 1);
+}
+
+void patIndexFn(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    if (anyNull(2, argv)) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    sqlite3_result_int64(ctx, patIndex(foldText(argText(argv[0])), foldText(textOf(argv[1]))));
+}
+
+void replaceFn(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    if (anyNull(3, argv)) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    const QString s = textOf(argv[0]);
+    const QString find = textOf(argv[1]);
+    const QString with = textOf(argv[2]);
+    if (find.isEmpty()) {
+        resultText(ctx, s);
+        return;
+    }
+    // Case-insensitive as the collation: folding keeps every position.
+    const QString fs = foldText(s);
+    const QString ff = foldText(find);
+    QString out;
+    qsizetype from = 0;
+    while (true) {
+        const qsizetype at = fs.indexOf(ff, from);
+        if (at < 0)
+            break;
+        out += QStringView(s).mid(from, at - from);
+        out += with;
+        from = at + find.size();
+    }
+    out += QStringView(s).mid(from);
+    resultText(ctx, out);
+}
+
+void replicateFn(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    if (anyNull(2, argv)) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    const std::int64_t n = intArg(argv[1]);
+    if (n < 0) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    const QString s = textOf(argv[0]);
+    if (s.size() * n > 8000 * 4)
+        throw makeError(1701, 16, QStringLiteral("REPLICATE result too long."));
+    resultText(ctx, s.repeated(n));
+}
+
+void reverseFn(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    if (anyNull(1, argv)) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    QString s = textOf(argv[0]);
+    std::reverse(s.begin(), s.end());
+    resultText(ctx, s);
+}
+
+void strFn(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+    if (anyNull(argc, argv)) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    const double v = std::get<double>(convertValue(fromSqlite(argv[0]), TypeSpec{SqlType::Float}));
+    const int len = argc > 1 ? int(intArg(argv[1])) : 10;
+    const int dec = argc > 2 ? int(std::min<std::int64_t>(intArg(argv[2]), 16)) : 0;
+    QString s = QString::number(v, 'f', dec);
+    if (s.size() > len)
+        s = QString(len, u'*');
+    resultText(ctx, s.rightJustified(len, u' '));
+}
+
+void concatFn(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+    QString out;
+    for (int i = 0; i < argc; ++i)
+        if (sqlite3_value_type(argv[i]) != SQLITE_NULL)
+            out += textOf(argv[i]);
+    resultText(ctx, out);
+}
+
+} // namespace standin::sql::builtins

@@ -1,0 +1,335 @@
+#include "Values.h"
+
+#include <cmath>
+#include <limits>
+
+namespace standin::sql {
+
+QString doubleText(double v) {
+    if (std::isfinite(v) && v == std::floor(v) && std::fabs(v) < 1e15)
+        return QString::number(static_cast<qint64>(v));
+    return QString::number(v, 'g', 15);
+}
+
+QString valueText(const Value& v) {
+    switch (v.index()) {
+    case 0:
+        return QString();
+    case 1:
+        return std::get<bool>(v) ? QStringLiteral("1") : QStringLiteral("0");
+    case 2:
+        return QString::number(std::get<std::int64_t>(v));
+    case 3:
+        return doubleText(std::get<double>(v));
+    case 4:
+        return std::get<QString>(v);
+    case 5:
+        return QString::fromUtf8(std::get<QByteArray>(v));
+    case 6:
+        return dateText(std::get<QDate>(v));
+    case 7:
+        return dateTimeText(std::get<QDateTime>(v));
+    }
+    return QString();
+}
+
+std::optional<double> parseNumber(QStringView text) {
+    const QStringView t = text.trimmed();
+    if (t.isEmpty())
+        return std::nullopt;
+    bool ok = false;
+    const double d = t.toDouble(&ok);
+    if (!ok || !std::isfinite(d))
+        return std::nullopt;
+    return d;
+}
+
+std::optional<std::int64_t> parseInteger(QStringView text) {
+    const QStringView t = text.trimmed();
+    if (t.isEmpty())
+        return std::int64_t(0); // SQL Server: CAST('' AS INT) = 0
+    bool ok = false;
+    const qlonglong n = t.toLongLong(&ok);
+    if (!ok)
+        return std::nullopt;
+    return std::int64_t(n);
+}
+
+namespace {
+
+QString sourceTypeName(const Value& v) {
+    switch (v.index()) {
+    case 2:
+        return QStringLiteral("int");
+    case 3:
+        return QStringLiteral("float");
+    case 5:
+        return QStringLiteral("varbinary");
+    default:
+        return QStringLiteral("varchar");
+    }
+}
+
+SqlMessage conversionFailed(const Value& v, const TypeSpec& to) {
+    if (to.type == SqlType::Date || to.type == SqlType::DateTime || to.type == SqlType::DateTime2)
+        return makeError(
+            241, 16,
+            QStringLiteral("Conversion failed when converting date and/or time from character string."));
+    if (to.type == SqlType::Float || to.type == SqlType::Real || to.type == SqlType::Decimal ||
+        to.type == SqlType::Money)
+        return makeError(
+            8114, 16,
+            QStringLiteral("Error converting data type %1 to %2.").arg(sourceTypeName(v), typeName(to.type)));
+    return makeError(245, 16,
+                     QStringLiteral("Conversion failed when converting the %1 value '%2' to data type %3.")
+                         .arg(sourceTypeName(v), valueText(v), typeName(to.type)));
+}
+
+SqlMessage overflow(const TypeSpec& to) {
+    return makeError(8115, 16,
+                     QStringLiteral("Arithmetic overflow error converting expression to data type %1.")
+                         .arg(typeName(to.type)));
+}
+
+Value integerInRange(std::int64_t n, const TypeSpec& to) {
+    std::int64_t lo = std::numeric_limits<std::int64_t>::min();
+    std::int64_t hi = std::numeric_limits<std::int64_t>::max();
+    if (to.type == SqlType::Int) {
+        lo = std::numeric_limits<std::int32_t>::min();
+        hi = std::numeric_limits<std::int32_t>::max();
+    } else if (to.type == SqlType::SmallInt) {
+        lo = -32768;
+        hi = 32767;
+    } else if (to.type == SqlType::TinyInt) {
+        lo = 0;
+        hi = 255;
+    }
+    if (n < lo || n > hi)
+        throw overflow(to);
+    return n;
+}
+
+} // namespace
+
+Value convertValue(const Value& v, const TypeSpec& to, int style) {
+    if (isNull(v))
+        return v;
+    switch (to.type) {
+    case SqlType::Bit:
+        switch (v.index()) {
+        case 1:
+            return v;
+        case 2:
+            return std::get<std::int64_t>(v) != 0;
+        case 3:
+            return std::get<double>(v) != 0.0;
+        case 4: {
+            const QString s = std::get<QString>(v).trimmed();
+            if (s.compare(u"true", Qt::CaseInsensitive) == 0)
+                return true;
+            if (s.compare(u"false", Qt::CaseInsensitive) == 0)
+                return false;
+            if (auto n = parseInteger(s))
+                return *n != 0;
+            throw conversionFailed(v, to);
+        }
+        default:
+            throw conversionFailed(v, to);
+        }
+    case SqlType::TinyInt:
+    case SqlType::SmallInt:
+    case SqlType::Int:
+    case SqlType::BigInt:
+        switch (v.index()) {
+        case 1:
+            return std::int64_t(std::get<bool>(v) ? 1 : 0);
+        case 2:
+            return integerInRange(std::get<std::int64_t>(v), to);
+        case 3: {
+            const double d = std::trunc(std::get<double>(v));
+            if (!(d >= -9.2e18 && d <= 9.2e18))
+                throw overflow(to);
+            return integerInRange(static_cast<std::int64_t>(d), to);
+        }
+        case 4: {
+            if (auto n = parseInteger(std::get<QString>(v)))
+                return integerInRange(*n, to);
+            throw conversionFailed(v, to);
+        }
+        default:
+            throw conversionFailed(v, to);
+        }
+    case SqlType::Real:
+    case SqlType::Float:
+    case SqlType::Decimal:
+    case SqlType::Money: {
+        double d = 0;
+        switch (v.index()) {
+        case 1:
+            d = std::get<bool>(v) ? 1 : 0;
+            break;
+        case 2:
+            d = double(std::get<std::int64_t>(v));
+            break;
+        case 3:
+            d = std::get<double>(v);
+            break;
+        case 4: {
+            // SQL Server: an empty text is 0.
+            if (std::get<QString>(v).trimmed().isEmpty()) {
+                d = 0;
+                break;
+            }
+            auto n = parseNumber(std::get<QString>(v));
+            if (!n)
+                throw conversionFailed(v, to);
+            d = *n;
+            break;
+        }
+        default:
+            throw conversionFailed(v, to);
+        }
+        if (to.type == SqlType::Decimal || to.type == SqlType::Money) {
+            const double scale = std::pow(10.0, to.scale);
+            d = std::round(d * scale) / scale;
+            if (to.type == SqlType::Decimal && std::fabs(d) >= std::pow(10.0, to.precision - to.scale))
+                throw makeError(
+                    8115, 16,
+                    QStringLiteral("Arithmetic overflow error converting %1 to data type numeric.")
+                        .arg(sourceTypeName(v)));
+        }
+        return d;
+    }
+    case SqlType::VarChar:
+    case SqlType::NVarChar: {
+        QString s;
+        if (v.index() == 7 || v.index() == 6) {
+            const QDateTime dt =
+                v.index() == 7 ? std::get<QDateTime>(v) : naiveDateTime(std::get<QDate>(v), QTime(0, 0));
+            s = style >= 0 ? formatDateStyle(dt, style)
+                           : (v.index() == 6 ? dateText(dt.date()) : dateTimeText(dt));
+        } else if (v.index() == 4 && style >= 0 && style != 0) {
+            // A date kept as text, converted with a style.
+            if (auto dt = parseDateTime(std::get<QString>(v)))
+                s = formatDateStyle(*dt, style);
+            else
+                s = std::get<QString>(v);
+        } else {
+            s = valueText(v);
+        }
+        if (to.length >= 0 && s.size() > to.length) {
+            if (v.index() == 2 || v.index() == 3)
+                return QStringLiteral("*"); // SQL Server's answer to a number that does not fit
+            s.truncate(to.length);
+        }
+        return s;
+    }
+    case SqlType::Date:
+    case SqlType::DateTime:
+    case SqlType::DateTime2: {
+        QDateTime dt;
+        switch (v.index()) {
+        case 4: {
+            auto p = parseDateTime(std::get<QString>(v), style);
+            if (!p)
+                throw conversionFailed(v, to);
+            dt = *p;
+            break;
+        }
+        case 6:
+            dt = naiveDateTime(std::get<QDate>(v), QTime(0, 0));
+            break;
+        case 7:
+            dt = std::get<QDateTime>(v);
+            break;
+        case 2:
+        case 3: {
+            // Numbers are days since 1900-01-01.
+            const double days = v.index() == 2 ? double(std::get<std::int64_t>(v)) : std::get<double>(v);
+            const double whole = std::floor(days);
+            dt = naiveDateTime(QDate(1900, 1, 1).addDays(qint64(whole)), QTime(0, 0))
+                     .addMSecs(qint64(std::llround((days - whole) * 86400000.0)));
+            break;
+        }
+        default:
+            throw conversionFailed(v, to);
+        }
+        if (to.type == SqlType::Date)
+            return dt.date();
+        return dt;
+    }
+    case SqlType::VarBinary:
+        switch (v.index()) {
+        case 5:
+            return v;
+        case 4:
+            return std::get<QString>(v).toUtf8();
+        default:
+            throw conversionFailed(v, to);
+        }
+    }
+    return v;
+}
+
+std::optional<std::int64_t> integerOf(const Value& v) {
+    if (const auto* i = std::get_if<std::int64_t>(&v))
+        return *i;
+    if (const auto* b = std::get_if<bool>(&v))
+        return *b ? 1 : 0;
+    if (const auto* d = std::get_if<double>(&v)) {
+        if (!std::isfinite(*d))
+            return std::nullopt;
+        return static_cast<std::int64_t>(std::llround(*d));
+    }
+    if (const auto* s = std::get_if<QString>(&v)) {
+        if (s->trimmed().isEmpty())
+            return std::nullopt;
+        if (const auto n = parseInteger(*s))
+            return n;
+        if (const auto d = parseNumber(*s))
+            return static_cast<std::int64_t>(std::llround(*d));
+    }
+    return std::nullopt;
+}
+
+std::optional<double> numberOf(const Value& v) {
+    if (const auto* d = std::get_if<double>(&v)) {
+        if (!std::isfinite(*d))
+            return std::nullopt;
+        return *d;
+    }
+    if (const auto* i = std::get_if<std::int64_t>(&v))
+        return static_cast<double>(*i);
+    if (const auto* b = std::get_if<bool>(&v))
+        return *b ? 1.0 : 0.0;
+    if (const auto* s = std::get_if<QString>(&v))
+        return parseNumber(*s);
+    return std::nullopt;
+}
+
+std::optional<QDateTime> dateTimeOf(const Value& v) {
+    if (const auto* dt = std::get_if<QDateTime>(&v))
+        return dt->isValid() ? std::optional<QDateTime>(*dt) : std::nullopt;
+    if (const auto* d = std::get_if<QDate>(&v))
+        return d->isValid() ? std::optional<QDateTime>(naiveDateTime(*d, QTime(0, 0))) : std::nullopt;
+    if (const auto* s = std::get_if<QString>(&v))
+        return s->trimmed().isEmpty() ? std::nullopt : parseDateTime(*s);
+    return std::nullopt;
+}
+
+QByteArray bytesOf(const Value& v) {
+    if (const auto* b = std::get_if<QByteArray>(&v))
+        return *b;
+    return valueText(v).toUtf8();
+}
+
+bool flagOf(const Value& v) {
+    if (const auto* s = std::get_if<QString>(&v)) {
+        const QString t = s->trimmed();
+        if (t == u"1" || t.compare(u"true", Qt::CaseInsensitive) == 0)
+            return true;
+    }
+    return integerOf(v).value_or(0) != 0;
+}
+
+} // namespace standin::sql
