@@ -32,6 +32,25 @@ std::optional<QDateTime> dateOperand(sqlite3_value* v) {
     return parseDateTime(s);
 }
 
+SqlMessage bigintOverflow() {
+    return makeError(8115, 16,
+                     QStringLiteral("Arithmetic overflow error converting expression to data type bigint."));
+}
+
+std::int64_t addChecked(std::int64_t a, std::int64_t b) {
+    std::int64_t r = 0;
+    if (__builtin_add_overflow(a, b, &r))
+        throw bigintOverflow();
+    return r;
+}
+
+std::int64_t subtractChecked(std::int64_t a, std::int64_t b) {
+    std::int64_t r = 0;
+    if (__builtin_sub_overflow(a, b, &r))
+        throw bigintOverflow();
+    return r;
+}
+
 } // namespace
 
 void tsqlAdd(sqlite3_context* ctx, int, sqlite3_value** argv) {
@@ -42,12 +61,7 @@ void tsqlAdd(sqlite3_context* ctx, int, sqlite3_value** argv) {
         return;
     }
     if (ta == SQLITE_INTEGER && tb == SQLITE_INTEGER) {
-        std::int64_t r = 0;
-        if (__builtin_add_overflow(sqlite3_value_int64(argv[0]), sqlite3_value_int64(argv[1]), &r))
-            throw makeError(
-                8115, 16,
-                QStringLiteral("Arithmetic overflow error converting expression to data type bigint."));
-        sqlite3_result_int64(ctx, r);
+        sqlite3_result_int64(ctx, addChecked(sqlite3_value_int64(argv[0]), sqlite3_value_int64(argv[1])));
         return;
     }
     if (isNumberType(ta) && isNumberType(tb)) {
@@ -85,7 +99,7 @@ void tsqlAdd(sqlite3_context* ctx, int, sqlite3_value** argv) {
     const Value a = numericOperand(argv[0], otherInt);
     const Value b = numericOperand(argv[1], otherInt);
     if (a.index() == 2 && b.index() == 2)
-        sqlite3_result_int64(ctx, std::get<std::int64_t>(a) + std::get<std::int64_t>(b));
+        sqlite3_result_int64(ctx, addChecked(std::get<std::int64_t>(a), std::get<std::int64_t>(b)));
     else
         sqlite3_result_double(ctx, std::get<double>(convertValue(a, TypeSpec{SqlType::Float})) +
                                        std::get<double>(convertValue(b, TypeSpec{SqlType::Float})));
@@ -99,12 +113,8 @@ void tsqlSub(sqlite3_context* ctx, int, sqlite3_value** argv) {
         return;
     }
     if (ta == SQLITE_INTEGER && tb == SQLITE_INTEGER) {
-        std::int64_t r = 0;
-        if (__builtin_sub_overflow(sqlite3_value_int64(argv[0]), sqlite3_value_int64(argv[1]), &r))
-            throw makeError(
-                8115, 16,
-                QStringLiteral("Arithmetic overflow error converting expression to data type bigint."));
-        sqlite3_result_int64(ctx, r);
+        sqlite3_result_int64(ctx,
+                             subtractChecked(sqlite3_value_int64(argv[0]), sqlite3_value_int64(argv[1])));
         return;
     }
     if (isNumberType(ta) && isNumberType(tb)) {
@@ -131,7 +141,7 @@ void tsqlSub(sqlite3_context* ctx, int, sqlite3_value** argv) {
     const Value a = numericOperand(argv[0], otherInt);
     const Value b = numericOperand(argv[1], otherInt);
     if (a.index() == 2 && b.index() == 2)
-        sqlite3_result_int64(ctx, std::get<std::int64_t>(a) - std::get<std::int64_t>(b));
+        sqlite3_result_int64(ctx, subtractChecked(std::get<std::int64_t>(a), std::get<std::int64_t>(b)));
     else
         sqlite3_result_double(ctx, std::get<double>(convertValue(a, TypeSpec{SqlType::Float})) -
                                        std::get<double>(convertValue(b, TypeSpec{SqlType::Float})));
@@ -151,9 +161,7 @@ void tsqlDiv(sqlite3_context* ctx, int, sqlite3_value** argv) {
         if (d == 0)
             throw divideByZero();
         if (d == -1 && std::get<std::int64_t>(a) == std::numeric_limits<std::int64_t>::min())
-            throw makeError(
-                8115, 16,
-                QStringLiteral("Arithmetic overflow error converting expression to data type bigint."));
+            throw bigintOverflow();
         sqlite3_result_int64(ctx, std::get<std::int64_t>(a) / d);
         return;
     }

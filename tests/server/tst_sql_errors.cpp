@@ -29,6 +29,13 @@ private slots:
             << "SELECT ID FROM STOK WHERE" << 102 << 15 << "Incorrect syntax near 'WHERE'.";
         QTest::newRow("unclosed quote")
             << "SELECT 'abc" << 105 << 15 << "Unclosed quotation mark after the character string 'abc'.";
+        // Numbers written as text are added as integers, with the overflow check.
+        QTest::newRow("text plus number overflows")
+            << "SELECT '9223372036854775807' + 1" << 8115 << 16
+            << "Arithmetic overflow error converting expression to data type bigint.";
+        QTest::newRow("text minus number overflows")
+            << "SELECT '-9223372036854775808' - 1" << 8115 << 16
+            << "Arithmetic overflow error converting expression to data type bigint.";
         QTest::newRow("conversion")
             << "SELECT CAST('abc' AS INT)" << 245 << 16
             << "Conversion failed when converting the varchar value 'abc' to data type int.";
