@@ -14,6 +14,7 @@
 #include "Platform.h"
 #include "PlatformUi.h"
 #include "Properties.h"
+#include "SqlHelper.h"
 #include "SurecPencereleri.h"
 #include "Utilities.h"
 
@@ -118,6 +119,7 @@ bool ekranVar() {
 } // namespace
 
 int main(int argc, char** argv) {
+    sql::setupLocalTimeZone();
     for (int i = 1; i < argc; ++i) {
         if (qstrcmp(argv[i], "--ayar-yaz") == 0)
             return ayarYaz(argc, argv);

@@ -3,13 +3,19 @@
 // datetime) read through unixODBC + FreeTDS over loopback. Reports rows per
 // second and how much the server buffered: the reply buffer must stay near
 // one packet whatever the row count (rows leave as they are produced).
+//
+// The program's own path, the query helper (sql::Query), is measured
+// against a raw ODBC loop on the same connection in the same run
+// (BM_StreamRawGetData, then BM_StreamHelper with its ratio to it).
 #include "Engine.h"
+#include "SqlHelper.h"
 #include "TdsServer.h"
 #include "Tokens.h"
 
 #include <QCoreApplication>
 #include <QFile>
 #include <QSqlDatabase>
+#include <QSqlDriver>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 
@@ -18,6 +24,7 @@
 #include <sqlext.h>
 #include <sqlite3.h>
 
+#include <chrono>
 #include <cstdio>
 #include <memory>
 #include <stdexcept>
@@ -301,9 +308,138 @@ void BM_StreamQodbc(benchmark::State& state) {
 }
 BENCHMARK(BM_StreamQodbc)->Arg(kRows)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
 
+// The application's connection: QODBC, as TDataListeModul opens it.
+struct QodbcConnection {
+    QString name;
+    QSqlDatabase db;
+    explicit QodbcConnection(const QString& connectionName)
+        : name(connectionName) {
+        db = QSqlDatabase::addDatabase(QStringLiteral("QODBC"), name);
+        db.setDatabaseName(QString::fromStdString(fixture().connectionString()));
+        db.open();
+    }
+    ~QodbcConnection() {
+        db.close();
+        db = QSqlDatabase();
+        QSqlDatabase::removeDatabase(name);
+    }
+    SQLHDBC handle() const {
+        const QVariant h = db.driver()->handle();
+        return *static_cast<SQLHANDLE const*>(h.constData());
+    }
+};
+
+// Seconds per row of the raw loop, for the helper's ratio.
+double g_rawSecondsPerRow = 0;
+
+// A raw ODBC loop on the application's connection: SQLFetch, then every
+// column with SQLGetData into a fixed buffer in the C type the helper asks
+// for (UTF-16 text, exact decimal text), no Qt values made. This is the
+// least any reader of values of unknown length does.
+void BM_StreamRawGetData(benchmark::State& state) {
+    const int rows = static_cast<int>(state.range(0));
+    QodbcConnection c(QStringLiteral("bench-raw"));
+    if (!c.db.isOpen()) {
+        state.SkipWithError("cannot connect");
+        return;
+    }
+    auto cType = [](int col) -> SQLSMALLINT {
+        if (col == 0 || col % 5 == 0)
+            return SQL_C_SLONG;
+        if (col % 5 == 1)
+            return SQL_C_DOUBLE;
+        if (col % 5 == 4)
+            return col % 10 == 4 ? SQL_C_TIMESTAMP : SQL_C_CHAR;
+        return SQL_C_WCHAR;
+    };
+    const std::string sql = "SELECT * FROM akis WHERE id <= " + std::to_string(rows);
+    char buffer[16 * 1024];
+    std::int64_t total = 0;
+    double seconds = 0;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        SQLHSTMT st = nullptr;
+        SQLAllocHandle(SQL_HANDLE_STMT, c.handle(), &st);
+        std::string text = sql;
+        if (!SQL_SUCCEEDED(SQLExecDirect(st, reinterpret_cast<SQLCHAR*>(text.data()), SQL_NTS))) {
+            state.SkipWithError("query failed");
+            SQLFreeHandle(SQL_HANDLE_STMT, st);
+            break;
+        }
+        std::int64_t n = 0;
+        while (SQL_SUCCEEDED(SQLFetch(st))) {
+            for (int col = 0; col < kColumns; ++col) {
+                SQLLEN length = 0;
+                SQLGetData(st, static_cast<SQLUSMALLINT>(col + 1), cType(col), buffer, sizeof buffer,
+                           &length);
+                benchmark::DoNotOptimize(length);
+            }
+            ++n;
+        }
+        SQLFreeHandle(SQL_HANDLE_STMT, st);
+        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        if (n != rows) {
+            state.SkipWithError("row count differs");
+            break;
+        }
+        total += n;
+    }
+    if (total > 0)
+        g_rawSecondsPerRow = seconds / static_cast<double>(total);
+    state.counters["rows/s"] = benchmark::Counter(static_cast<double>(total), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_StreamRawGetData)->Arg(kRows)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+// The query helper on the same kind of connection, every value read as the
+// program reads it (QVariant). ratio_to_raw: its time per row over the raw
+// loop's. The process's peak memory may not grow with the row count.
+void BM_StreamHelper(benchmark::State& state) {
+    const int rows = static_cast<int>(state.range(0));
+    QodbcConnection c(QStringLiteral("bench-helper"));
+    if (!c.db.isOpen()) {
+        state.SkipWithError("cannot connect");
+        return;
+    }
+    const long rssBefore = peakRssKb();
+    std::int64_t total = 0;
+    double seconds = 0;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        sql::Query q(c.db);
+        if (!q.exec(QStringLiteral("SELECT * FROM akis WHERE id <= %1").arg(rows))) {
+            state.SkipWithError("query failed");
+            break;
+        }
+        std::int64_t n = 0;
+        while (q.next()) {
+            for (int col = 0; col < kColumns; ++col)
+                benchmark::DoNotOptimize(q.value(col));
+            ++n;
+        }
+        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        if (n != rows) {
+            state.SkipWithError("row count differs");
+            break;
+        }
+        total += n;
+    }
+    state.counters["rows/s"] = benchmark::Counter(static_cast<double>(total), benchmark::Counter::kIsRate);
+    if (total > 0 && g_rawSecondsPerRow > 0 && rows == kRows)
+        state.counters["ratio_to_raw"] = seconds / static_cast<double>(total) / g_rawSecondsPerRow;
+    state.counters["peak_rss_growth_kb"] = static_cast<double>(peakRssKb() - rssBefore);
+}
+BENCHMARK(BM_StreamHelper)
+    ->Arg(10000)
+    ->Arg(kRows)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(3);
+
 } // namespace
 
 int main(int argc, char** argv) {
+    // As the program does at its start (docs/database-layer.md).
+    sql::setupLocalTimeZone();
     QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

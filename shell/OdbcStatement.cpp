@@ -443,16 +443,19 @@ QVariant Statement::value(int column, Error& error) {
     return m_values.at(column);
 }
 
-bool Statement::readLong(int column, short cType, QByteArray& out, bool& isNull, Error& error) {
-    const qsizetype terminator = cType == SQL_C_WCHAR ? 2 : 0;
+QVariant Statement::readLong(int column, bool text, Error& error) {
+    const SQLSMALLINT cType = text ? SQL_C_WCHAR : SQL_C_BINARY;
+    const qsizetype terminator = text ? 2 : 0;
+    auto made = [text](const char* data, qsizetype size) {
+        return text ? QVariant(fromWide(data, size)) : QVariant(QByteArray(data, size));
+    };
     if (m_scratch.size() < kFirstRead)
         m_scratch.resize(kFirstRead);
-    isNull = false;
-    out.clear();
+    QByteArray whole; // a value longer than the first read
     char* target = m_scratch.data();
     qsizetype chunk = m_scratch.size();
     qsizetype have = 0;
-    for (;;) {
+    for (bool first = true;; first = false) {
         SQLLEN indicator = 0;
         const SQLRETURN r =
             SQLGetData(m_stmt, SQLUSMALLINT(column + 1), cType, target, SQLLEN(chunk), &indicator);
@@ -460,37 +463,29 @@ bool Statement::readLong(int column, short cType, QByteArray& out, bool& isNull,
             break;
         if (!SQL_SUCCEEDED(r)) {
             error = diagnostics(QStringLiteral("Unable to read column %1").arg(column + 1));
-            return false;
+            return QVariant(m_columns.at(column).type);
         }
-        if (indicator == SQL_NULL_DATA) {
-            isNull = true;
-            return true;
-        }
+        if (indicator == SQL_NULL_DATA)
+            return QVariant(m_columns.at(column).type);
         const bool truncated =
             r == SQL_SUCCESS_WITH_INFO && (indicator == SQL_NO_TOTAL || indicator > chunk - terminator);
         const qsizetype got = truncated ? chunk - terminator : qsizetype(indicator);
-        if (target == m_scratch.constData()) {
-            if (!truncated) {
-                out = QByteArray(m_scratch.constData(), got);
-                return true;
-            }
-            out = QByteArray(m_scratch.constData(), got);
-        }
+        if (first && !truncated)
+            return made(m_scratch.constData(), got);
+        if (first)
+            whole = QByteArray(m_scratch.constData(), got);
         have += got;
-        if (!truncated) {
-            out.resize(have);
-            return true;
-        }
+        if (!truncated)
+            break;
         // The rest: all of it when the driver tells the total, else in
         // growing pieces.
         chunk = indicator != SQL_NO_TOTAL ? qsizetype(indicator) - got + terminator
                                           : std::min(std::max<qsizetype>(have, kFirstRead) * 2, kMaxChunk);
         chunk = std::max<qsizetype>(chunk, terminator + 2);
-        out.resize(have + chunk);
-        target = out.data() + have;
+        whole.resize(have + chunk);
+        target = whole.data() + have;
     }
-    out.resize(have);
-    return true;
+    return made(whole.constData(), have);
 }
 
 QVariant Statement::readColumn(int column, Error& error) {
@@ -554,16 +549,9 @@ QVariant Statement::readColumn(int column, Error& error) {
         return QVariant(dateTimeOf(ts));
     }
     case Kind::Text:
-    case Kind::Binary: {
-        const bool text = m_kinds.at(column) == Kind::Text;
-        QByteArray bytes;
-        bool isNull = false;
-        if (!readLong(column, text ? SQL_C_WCHAR : SQL_C_BINARY, bytes, isNull, error) || isNull)
-            return QVariant(type);
-        if (text)
-            return QVariant(fromWide(bytes.constData(), bytes.size()));
-        return QVariant(bytes);
-    }
+        return readLong(column, true, error);
+    case Kind::Binary:
+        return readLong(column, false, error);
     }
     return QVariant(type);
 }

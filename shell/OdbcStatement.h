@@ -90,7 +90,8 @@ private:
     void release();
     bool describe(Error& error);
     QVariant readColumn(int column, Error& error);
-    bool readLong(int column, short cType, QByteArray& out, bool& isNull, Error& error);
+    // A text (UTF-16) or binary value of any length.
+    QVariant readLong(int column, bool text, Error& error);
     Error diagnostics(const QString& what) const;
 };
 

@@ -2,6 +2,7 @@
 
 #include "OdbcStatement.h"
 
+#include <QFileInfo>
 #include <QSqlField>
 
 namespace sql {
@@ -65,6 +66,13 @@ int toInt(const QVariant& value) {
     bool ok = false;
     const int i = value.toInt(&ok);
     return ok ? i : qRound(value.toDouble());
+}
+
+void setupLocalTimeZone() {
+#if defined(Q_OS_LINUX)
+    if (qEnvironmentVariableIsEmpty("TZ") && QFileInfo::exists(QStringLiteral("/etc/localtime")))
+        qputenv("TZ", ":/etc/localtime");
+#endif
 }
 
 namespace {

@@ -53,6 +53,14 @@ struct Error {
 bool toBool(const QVariant& value);
 int toInt(const QVariant& value);
 
+// Once at program start, before any thread: on Linux, when TZ is unset,
+// points it at /etc/localtime, which is the zone the C library uses anyway.
+// Without it glibc checks the zone file with a stat() for every local date
+// and time it converts, which made each datetime value the helper reads
+// cost several microseconds (more than all other columns of a row). A
+// change of the system's zone is then seen at the next program start.
+void setupLocalTimeZone();
+
 // The :NAME placeholders of a statement, in order of first appearance,
 // without the colon. Quoted texts and "::" are skipped.
 QStringList placeholderNames(const QString& statement);
