@@ -69,7 +69,7 @@ const std::vector<MainCategory>& categories() {
               true},
              {"0103",
               "FREN KAMPANASI",
-              "FREN KAMPANASI",
+              "GÜÇLENDİRİLMİŞ ÇİFT KATLI DÖKÜM FREN KAMPANASI (ÖZEL İŞÇİLİK)",
               {"ARKA"},
               "ADET",
               500,

@@ -419,6 +419,37 @@ private slots:
         QVERIFY2(!q.error().isError(), qPrintable(q.error().text));
     }
 
+    // The demo company's long texts full of Turkish letters arrive whole:
+    // the dealer's title, the login notice and a long product name.
+    void demoLongTexts_data() {
+        QTest::addColumn<QString>("statement");
+        QTest::addColumn<int>("minimum");
+        QTest::addColumn<QString>("part");
+        QTest::newRow("customer title")
+            << QStringLiteral(
+                   "SELECT CARI_ISIM AS V, LEN(CARI_ISIM) AS N FROM VW_CARI WHERE CARI_KOD = 'BAYI01'")
+            << 80 << QStringLiteral("LİMİTED ŞİRKETİ İKİTELLİ ŞUBESİ");
+        QTest::newRow("login notice")
+            << QStringLiteral("SELECT ACIKLAMA AS V, LEN(ACIKLAMA) AS N FROM TB_REKLAM WHERE YERI = 'A'")
+            << 600 << QStringLiteral("İyi çalışmalar dileriz.");
+        QTest::newRow("product name")
+            << QStringLiteral("SELECT TOP 1 STOK_ADI AS V, LEN(STOK_ADI) AS N FROM TB_STOKSABIT "
+                              "WHERE STOK_ADI LIKE '%ÖZEL İŞÇİLİK%' ORDER BY LEN(STOK_ADI) DESC")
+            << 70 << QStringLiteral("ÇİFT KATLI DÖKÜM FREN KAMPANASI (ÖZEL İŞÇİLİK)");
+    }
+    void demoLongTexts() {
+        QFETCH(QString, statement);
+        QFETCH(int, minimum);
+        QFETCH(QString, part);
+        sql::Query q(m_db);
+        QVERIFY2(q.exec(statement), qPrintable(q.error().text));
+        QVERIFY(q.next());
+        const QString v = q.value(QStringLiteral("V")).toString();
+        QCOMPARE(v.size(), q.value(QStringLiteral("N")).toInt());
+        QVERIFY2(v.size() >= minimum, qPrintable(v));
+        QVERIFY2(v.contains(part), qPrintable(v));
+    }
+
     // A server error keeps its text and SQLSTATE; the connection goes on.
     void serverErrorThenNextStatement() {
         sql::Query q(m_db);

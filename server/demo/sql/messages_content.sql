@@ -1,6 +1,6 @@
 -- The demo company's notices (see messages.sql).
 INSERT INTO TB_REKLAM (TIP, ACIKLAMA, RESIM, YERI, HEDEF, TEKRAR_DAKIKA, SIRA) VALUES
- ('M', 'Yeni fiyat listemiz 1 Ocak itibarıyla yürürlüğe girmiştir. Net fiyatlarınızı ürün listesinden görebilirsiniz.',
+ ('M', 'Yeni fiyat listemiz 1 Ocak itibarıyla yürürlüğe girmiştir. Net fiyatlarınızı ürün listesinden görebilirsiniz. Değerli iş ortağımız; şubelerimizdeki sayım çalışmaları nedeniyle Çarşamba, Perşembe ve Cuma günleri öğleden sonra sevkiyat yapılamayacaktır. Ağır vasıta, iş makinesi ve ticari araç gruplarındaki ürünlerde stok güncellemesi tamamlanmış olup eşdeğer (muadil) ürün önerileri genişletilmiştir. Ödeme vadesi geçmiş bakiyelerinizi ay sonuna kadar kapatmanızı önemle rica ederiz; aksi hâlde sipariş girişiniz geçici olarak durdurulabilir. Sorularınız için bölge satış temsilcinize ya da müşteri hizmetlerimize ulaşabilirsiniz. İyi çalışmalar dileriz.',
   NULL, 'A', '', 0, 10),
  ('M', 'Kış kampanyası: akü, silecek ve antifrizde %15 indirim. Kampanya ay sonuna kadar geçerlidir.',
   NULL, 'P', '', 60, 20),
