@@ -101,9 +101,11 @@ class TestMusteri : public QObject {
     std::unique_ptr<FailingPublicIpLookup> m_failingIp;
     QSqlDatabase m_db; // the test's own connection, for looking at the data
 
-    QStringList kodlar(const QString& sql) {
+    QStringList kodlar(const QString& statement) {
         QStringList out;
-        QSqlQuery q = StandinServer::query(m_db, sql);
+        sql::Query q(m_db);
+        if (!q.exec(statement))
+            qWarning() << q.error().text;
         while (q.next())
             out << q.value(0).toString();
         return out;
