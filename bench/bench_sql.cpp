@@ -78,7 +78,7 @@ struct Fixture {
         session->executeBatch(
             QStringLiteral("BEGIN TRAN\n"
                            "WITH R(N) AS (SELECT 1 UNION ALL SELECT N + 1 FROM R WHERE N < %1)\n"
-                           "INSERT INTO WIDE SELECT %2 FROM R\n"
+                           "INSERT INTO WIDE SELECT %2 FROM R OPTION (MAXRECURSION 0)\n"
                            "COMMIT")
                 .arg(kRows)
                 .arg(values.join(QStringLiteral(", "))),
@@ -87,7 +87,8 @@ struct Fixture {
             QStringLiteral("CREATE TABLE STOK (ID INT PRIMARY KEY, CODE VARCHAR(20), FIYAT FLOAT)"), sink);
         session->executeBatch(
             QStringLiteral("WITH R(N) AS (SELECT 1 UNION ALL SELECT N + 1 FROM R WHERE N < 1000) "
-                           "INSERT INTO STOK SELECT N, 'S' + CAST(N AS VARCHAR(10)), N * 2.5 FROM R"),
+                           "INSERT INTO STOK SELECT N, 'S' + CAST(N AS VARCHAR(10)), N * 2.5 FROM R "
+                           "OPTION (MAXRECURSION 0)"),
             sink);
     }
 };

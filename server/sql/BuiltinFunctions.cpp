@@ -66,8 +66,11 @@ const std::vector<BuiltinFunction> kBuiltins = {
     {"CHARINDEX", 2, 3, F::Arguments, "tsql_charindex({args}){over}", R::Fixed, ofType(SqlType::Int)},
     {"PATINDEX", 2, 2, F::Arguments, "tsql_patindex({args}){over}", R::Fixed, ofType(SqlType::Int)},
     {"REPLACE", 3, 3, F::Arguments, "tsql_replace({args}){over}", R::Fixed, text()},
-    {"REPLICATE", 2, 2, F::Arguments, "tsql_replicate({args}){over}", R::Fixed, text()},
-    {"SPACE", 1, 1, F::Arguments, "tsql_replicate(' ', {args})", R::Fixed, text()},
+    // REPLICATE: at most 8,000 bytes (4,000 characters of nvarchar) unless the
+    // text is (max) or of unknown type, as SQL Server.
+    {"REPLICATE", 2, 2, F::Arguments, "tsql_replicate({args}, {cap}){over}", R::Replicated, text()},
+    {"SPACE", 1, 1, F::Arguments, "tsql_replicate(' ', {args}, 8000)", R::Fixed,
+     ofType(SqlType::VarChar, 8000)},
     {"REVERSE", 1, 1, F::Arguments, "tsql_reverse({args}){over}", R::Fixed, text()},
     {"STR", 1, 3, F::Arguments, "tsql_str({args}){over}", R::Fixed, ofType(SqlType::VarChar, 10)},
     {"CHAR", 1, 1, F::Arguments, "char({args}){over}", R::Fixed, ofType(SqlType::VarChar, 1)},
@@ -122,6 +125,11 @@ const std::vector<BuiltinFunction> kBuiltins = {
 
 bool fits(const BuiltinFunction& f, int argCount) {
     return argCount >= f.minArgs && (f.maxArgs < 0 || argCount <= f.maxArgs);
+}
+
+// A text REPLICATE never cuts: (max), or a type the parser does not know.
+bool wholeText(const std::optional<TypeSpec>& h) {
+    return !h || !h->isText() || h->length == -1;
 }
 
 bool isInteger(SqlType type) {
@@ -351,6 +359,9 @@ Ex Parser::builtinCall(const QString& name, const BuiltinFunction& first) {
     case ResultRule::Average:
         type = averageType(args[0].hint);
         break;
+    case ResultRule::Replicated:
+        type = wholeText(args[0].hint) ? ofType(SqlType::NVarChar, -1) : f.resultType;
+        break;
     }
 
     // Fill the SQLite form.
@@ -375,6 +386,10 @@ Ex Parser::builtinCall(const QString& name, const BuiltinFunction& first) {
             sql += distinct;
         else if (key == u"over")
             sql += overClause();
+        else if (key == u"cap")
+            sql += QString::number(wholeText(args[0].hint)                  ? 0
+                                   : args[0].hint->type == SqlType::VarChar ? 8000
+                                                                            : 4000);
         else
             sql += args[size_t(key.toInt())].sql;
     }

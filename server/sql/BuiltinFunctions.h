@@ -34,6 +34,7 @@ enum class ResultRule {
     EitherBranch,   // the type of the second argument, else of the third
     Sum,            // SUM's result for the argument's type
     Average,        // AVG's result for the argument's type
+    Replicated,     // nvarchar(max) for (max) or untyped text, else resultType
 };
 
 struct BuiltinFunction {
@@ -44,7 +45,7 @@ struct BuiltinFunction {
     // The SQLite expression. {args}: the arguments, comma-separated; {,args}:
     // the same preceded by ", " when there are any; {0}: the first argument;
     // {part}: the date part; {distinct}: "DISTINCT " when written; {over}:
-    // the OVER clause that may follow the call.
+    // the OVER clause that may follow the call; {cap}: REPLICATE's cut.
     const char* sqlite;
     ResultRule result;
     TypeSpec resultType;

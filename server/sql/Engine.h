@@ -113,6 +113,9 @@ struct EngineConfig {
     // login -> password
     std::map<QString, QString> logins;
     QString serverName = QStringLiteral("STANDIN");
+    // Largest value (text, binary, row) a session may make; a statement that
+    // goes beyond ends with error 701 and the server goes on.
+    int maxValueBytes = 32 * 1024 * 1024;
 };
 
 class Engine {

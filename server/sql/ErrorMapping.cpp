@@ -15,6 +15,7 @@ bool statementLevel(int number) {
     case 201:
     case 8144:
     case 8145:
+    case 530:
         return true;
     default:
         return number >= 50000;
@@ -24,6 +25,8 @@ bool statementLevel(int number) {
 SqlMessage Session::Impl::mapError(int rc, const QString& text) {
     if (auto m = decodeError(text.toUtf8().constData()))
         return *m;
+    if ((rc & 0xff) == SQLITE_TOOBIG || (rc & 0xff) == SQLITE_NOMEM)
+        return outOfMemory();
     auto after = [&](const char* prefix) { return text.mid(qsizetype(qstrlen(prefix))).trimmed(); };
     auto stripSchema = [](QString name) {
         for (const char* s : {"main.", "temp."})

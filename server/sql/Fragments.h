@@ -108,6 +108,9 @@ struct Core {
     QString firstName; // how an enclosing query names the first column; empty: unknown
     std::vector<std::optional<TypeSpec>> hints;
     std::vector<std::optional<QString>> names;
+    // The name of each column as a common table expression sees it (alias or
+    // column name); empty when it has none.
+    QStringList columnNames;
     bool hasStar = false;
     std::vector<QString> assignVars;
     bool hasValueItems = false;
@@ -120,6 +123,7 @@ struct Query {
     QString firstName;
     std::vector<std::optional<TypeSpec>> hints;
     std::vector<std::optional<QString>> names;
+    QStringList columnNames;
     bool hasStar = false;
     std::vector<QString> assignVars;
     QString intoTable;

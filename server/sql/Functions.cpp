@@ -88,6 +88,12 @@ int collate(void*, int na, const void* a, int nb, const void* b) {
 
 } // namespace
 
+SqlMessage outOfMemory() {
+    return makeError(701, 17,
+                     QStringLiteral("There is insufficient system memory in resource pool 'default' to run "
+                                    "this query."));
+}
+
 void registerBuiltins(sqlite3* db, FunctionHost* h) {
     struct Def {
         const char* name;
@@ -113,7 +119,8 @@ void registerBuiltins(sqlite3* db, FunctionHost* h) {
         {"tsql_charindex", 3, guarded<charIndexFn>, true},
         {"tsql_patindex", 2, guarded<patIndexFn>, true},
         {"tsql_replace", 3, guarded<replaceFn>, true},
-        {"tsql_replicate", 2, guarded<replicateFn>, true},
+        {"tsql_replicate", 3, guarded<replicateFn>, true},
+        {"tsql_cte_level", 1, guarded<cteLevelFn>, false},
         {"tsql_reverse", 1, guarded<reverseFn>, true},
         {"tsql_str", -1, guarded<strFn>, true},
         {"tsql_concat", -1, guarded<concatFn>, true},

@@ -28,7 +28,12 @@ public:
     virtual QString databaseName(int id) = 0;        // empty: unknown
     virtual Value systemVariable(const QString& name) = 0;
     virtual std::optional<int> objectId(const QString& name) = 0;
+    // Recursion levels the running statement allows (0: no limit).
+    virtual int maxRecursion() = 0;
 };
+
+// Error 701: a value above the session's limit, or memory ran out.
+SqlMessage outOfMemory();
 
 // Registers every built-in (like, upper, lower, tsql_*) and the collation
 // TURKISH_CI_AS on a connection.

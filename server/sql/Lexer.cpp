@@ -24,6 +24,15 @@ std::vector<Token> lex(const QString& s) {
     const qsizetype n = s.size();
     qsizetype start = 0;
     auto push = [&](T type, QString text, bool isInt = false) {
+        // Names (and variables, '@' included) have at most 128 characters.
+        if ((type == T::Ident || type == T::Quoted || type == T::Var || type == T::SysVar) &&
+            text.size() > kMaxIdentifierLength)
+            throw makeError(
+                103, 15,
+                QStringLiteral("The identifier that starts with '%1' is too long. Maximum length is "
+                               "%2.")
+                    .arg(text.left(kMaxIdentifierLength))
+                    .arg(kMaxIdentifierLength));
         out.push_back(Token{type, std::move(text), line, isInt, start});
     };
     while (i < n) {

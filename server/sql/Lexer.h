@@ -18,7 +18,11 @@ struct Token {
     qsizetype pos = 0; // offset of the token's first character in the source
 };
 
-// Throws SqlMessage on an unterminated string, identifier or comment.
+// Longest name (or variable name, '@' included) SQL Server accepts.
+constexpr int kMaxIdentifierLength = 128;
+
+// Throws SqlMessage on an unterminated string, identifier or comment, and
+// error 103 on a name longer than kMaxIdentifierLength.
 std::vector<Token> lex(const QString& s);
 
 // Words that end an expression or a name list (SELECT, FROM, WHERE ...).

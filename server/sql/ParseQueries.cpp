@@ -2,6 +2,16 @@
 
 namespace standin::sql::parser {
 
+namespace {
+
+// A recursive common table expression X runs as "X__standin_recursion"
+// with the recursion level as a last column; X itself selects the other
+// columns from it.
+const QString kRecursionSuffix = QStringLiteral("__standin_recursion");
+const QString kLevelColumn = QStringLiteral("__standin_level");
+
+} // namespace
+
 QString Parser::parseWith() {
     if (!acceptKw(u"WITH"))
         return QString();
@@ -9,24 +19,106 @@ QString Parser::parseWith() {
     do {
         const QString name = identText();
         cteNames << name;
-        QString cols;
-        if (isOp(u"(")) {
-            QStringList list;
+        QStringList columns;
+        if (isOp(u"("))
             for (const QString& c : columnList())
-                list << quoteIdent(c);
-            cols = u'(' + list.join(QStringLiteral(", ")) + u')';
-        }
+                columns << quoteIdent(c);
         expectKw(u"AS");
         expectOp(u"(");
+        const std::optional<Recursion> outer = recursion;
+        const bool recursive = namesItself(name);
+        if (recursive)
+            recursion = Recursion{name, queryNesting + 1, QString()};
         Query inner = parseQuery(false);
+        recursion = outer;
         expectOp(u")");
-        ctes << quoteIdent(name) + cols + QStringLiteral(" AS (") + inner.sql + u')';
+        if (!recursive) {
+            const QString cols =
+                columns.isEmpty() ? QString() : u'(' + columns.join(QStringLiteral(", ")) + u')';
+            ctes << quoteIdent(name) + cols + QStringLiteral(" AS (") + inner.sql + u')';
+            continue;
+        }
+        if (columns.isEmpty()) {
+            if (inner.hasStar)
+                throw unsupported(
+                    QStringLiteral("* in a recursive common table expression without column names"));
+            for (qsizetype i = 0; i < inner.columnNames.size(); ++i) {
+                if (inner.columnNames[i].isEmpty())
+                    throw makeError(8155, 16,
+                                    QStringLiteral("No column name was specified for column %1 of '%2'.")
+                                        .arg(i + 1)
+                                        .arg(name));
+                columns << quoteIdent(inner.columnNames[i]);
+            }
+        }
+        const QString helper = quoteIdent(name + kRecursionSuffix);
+        const QString list = columns.join(QStringLiteral(", "));
+        ctes << helper + u'(' + list + QStringLiteral(", ") + quoteIdent(kLevelColumn) +
+                    QStringLiteral(") AS (") + inner.sql + u')';
+        ctes << quoteIdent(name) + u'(' + list + QStringLiteral(") AS (SELECT ") + list +
+                    QStringLiteral(" FROM ") + helper + u')';
     } while (acceptOp(u","));
     return QStringLiteral("WITH ") + ctes.join(QStringLiteral(", ")) + u' ';
 }
 
+bool Parser::namesItself(const QString& cte) const {
+    int open = 1;
+    for (size_t k = 0; open > 0; ++k) {
+        const Token& tok = peek(k);
+        if (tok.type == T::End)
+            return false;
+        if (isOp(u"(", k))
+            ++open;
+        else if (isOp(u")", k))
+            --open;
+        else if ((tok.type == T::Ident || tok.type == T::Quoted) && k > 0 &&
+                 tok.text.compare(cte, Qt::CaseInsensitive) == 0 &&
+                 (isKw(u"FROM", k - 1) || isKw(u"JOIN", k - 1)))
+            return true;
+    }
+    return false;
+}
+
+void Parser::parseQueryOptions() {
+    // OPTION (hint, ...): MAXRECURSION counts, the other hints are ignored.
+    next();
+    expectOp(u"(");
+    int open = 1;
+    while (open > 0) {
+        if (peek().type == T::End)
+            fail();
+        if (open == 1 && isKw(u"MAXRECURSION")) {
+            next();
+            const Token& number = next();
+            bool ok = number.type == T::Num && number.isInt;
+            const qlonglong n = ok ? number.text.toLongLong(&ok) : -1;
+            if (!ok || n < 0 || n > 32767)
+                throw makeError(
+                    310, 15,
+                    QStringLiteral("The value %1 specified for the MAXRECURSION option exceeds the "
+                                   "allowed maximum of 32767.")
+                        .arg(number.text));
+            maxRecursion = int(n);
+            continue;
+        }
+        if (isOp(u"("))
+            ++open;
+        else if (isOp(u")"))
+            --open;
+        next();
+    }
+}
+
 Query Parser::parseQuery(bool top, bool scalar) {
     DepthGuard guard(this);
+    struct Nesting {
+        int& n;
+        explicit Nesting(int& v)
+            : n(v) {
+            ++n;
+        }
+        ~Nesting() { --n; }
+    } nesting(queryNesting);
     const QString with = parseWith();
     std::vector<Core> cores;
     QStringList ops;
@@ -67,14 +159,13 @@ Query Parser::parseQuery(bool top, bool scalar) {
     }
     if (isKw(u"FOR") && (isKw(u"XML", 1) || isKw(u"JSON", 1) || isKw(u"BROWSE", 1)))
         throw unsupported(QStringLiteral("FOR ") + peek(1).text);
-    if (isKw(u"OPTION") && isOp(u"(", 1)) {
-        next();
-        skipParens();
-    }
+    if (isKw(u"OPTION") && isOp(u"(", 1))
+        parseQueryOptions();
     Query q;
     const Core& c0 = cores.front();
     q.hints = c0.hints;
     q.names = c0.names;
+    q.columnNames = c0.columnNames;
     q.hasStar = c0.hasStar;
     q.firstName = c0.firstName;
     q.assignVars = c0.assignVars;
@@ -120,6 +211,7 @@ Core Parser::parseTerm(bool top, bool scalar) {
         c.sql = QStringLiteral("SELECT * FROM (") + inner.sql + u')';
         c.hints = inner.hints;
         c.names = inner.names;
+        c.columnNames = inner.columnNames;
         c.hasStar = inner.hasStar;
         c.firstName = inner.firstName;
         return c;
@@ -226,6 +318,7 @@ Core Parser::parseCore(bool top, bool scalar) {
         }
         if (items.isEmpty())
             c.firstName = aliased ? alias : (e.isColumn ? e.name : QString());
+        c.columnNames << (aliased ? alias : (e.isColumn ? e.name : QString()));
         if (aliased) {
             items << e.sql + QStringLiteral(" AS ") + quoteIdent(alias);
             c.names.push_back(alias);
@@ -241,6 +334,13 @@ Core Parser::parseCore(bool top, bool scalar) {
             QStringLiteral("A SELECT statement that assigns a value to a variable must not be combined "
                            "with data-retrieval operations."));
     sql += items.join(QStringLiteral(", "));
+    // A top-level term of a recursive expression's body: the level column
+    // goes after the select list once the FROM clause has shown whether the
+    // term reads the expression itself.
+    const qsizetype itemsEnd = sql.size();
+    const bool levelled = recursion && recursion->nesting == queryNesting;
+    if (levelled)
+        recursion->levelSql.clear();
     if (acceptKw(u"INTO")) {
         if (!top)
             fail();
@@ -264,6 +364,11 @@ Core Parser::parseCore(bool top, bool scalar) {
     }
     if (acceptKw(u"HAVING"))
         sql += QStringLiteral(" HAVING ") + parseExpr().sql;
+    if (levelled)
+        sql.insert(itemsEnd,
+                   recursion->levelSql.isEmpty()
+                       ? QStringLiteral(", 0")
+                       : QStringLiteral(", tsql_cte_level(") + recursion->levelSql + QStringLiteral(" + 1)"));
     c.sql = sql;
     return c;
 }
@@ -317,6 +422,7 @@ std::vector<FromItem> Parser::parseFrom() {
 
 FromItem Parser::parseTableSource() {
     FromItem it;
+    bool selfReference = false;
     if (isOp(u"(")) {
         next();
         if (isKw(u"SELECT") || isKw(u"WITH") || isOp(u"(")) {
@@ -334,12 +440,23 @@ FromItem Parser::parseTableSource() {
             throw unsupported(parts.back() + QStringLiteral("(...)"));
         it.tableSql = tableName(parts);
         it.tableName = parts.back();
+        if (recursion && recursion->nesting == queryNesting && parts.size() == 1 &&
+            parts[0].compare(recursion->name, Qt::CaseInsensitive) == 0) {
+            // The recursive member reads the levelled helper under the expression's name.
+            it.tableSql = quoteIdent(recursion->name + kRecursionSuffix);
+            selfReference = true;
+        }
         it.source = it.tableSql;
     }
     if (acceptKw(u"AS")) {
         it.alias = identText();
     } else if ((peek().type == T::Ident && !isReserved() && !isKw(u"NOLOCK")) || peek().type == T::Quoted) {
         it.alias = next().text;
+    }
+    if (selfReference) {
+        if (it.alias.isEmpty())
+            it.alias = recursion->name;
+        recursion->levelSql = quoteIdent(it.alias) + u'.' + quoteIdent(kLevelColumn);
     }
     if (!it.alias.isEmpty())
         it.source += QStringLiteral(" AS ") + quoteIdent(it.alias);

@@ -12,6 +12,7 @@ std::shared_ptr<Stmt> Parser::parseStatement() {
     objects.clear();
     auto st = parseStatementInner();
     st->objects = objects;
+    st->maxRecursion = maxRecursion;
     outerObjects.insert(outerObjects.end(), objects.begin(), objects.end());
     objects = std::move(outerObjects);
     return st;
@@ -20,6 +21,8 @@ std::shared_ptr<Stmt> Parser::parseStatement() {
 std::shared_ptr<Stmt> Parser::parseStatementInner() {
     sysViews = 0;
     cteNames.clear();
+    recursion.reset();
+    maxRecursion = 100;
     auto st = std::make_shared<Stmt>();
     st->line = peek().line;
     const Token& k = peek();

@@ -34,6 +34,19 @@ private:
     std::vector<std::pair<QString, QString>> objects;
     int synonymDepth = 0;
     int depth = 0;
+    // Queries open around the point being read.
+    int queryNesting = 0;
+    // The recursive common table expression whose body is being read: the
+    // top-level terms of the body (at queryNesting == nesting) add each
+    // row's recursion level as a hidden last column.
+    struct Recursion {
+        QString name;
+        int nesting = 0;
+        QString levelSql; // the level column of the term's reference to the expression
+    };
+    std::optional<Recursion> recursion;
+    // OPTION (MAXRECURSION n) of the statement being read.
+    int maxRecursion = 100;
 
     // ---- tokens
     const Token& peek(size_t k = 0) const {
@@ -139,6 +152,10 @@ private:
     // ---- queries
     // WITH name [(cols)] AS (query), ... -> "WITH ... " (empty without WITH).
     QString parseWith();
+    // True when the body of common table expression cte, starting at the
+    // current token, reads cte itself (FROM cte / JOIN cte).
+    bool namesItself(const QString& cte) const;
+    void parseQueryOptions();
 
     // scalar: the query is a scalar subquery; its first column gets a name
     // the enclosing query can use.

@@ -3,6 +3,7 @@
 namespace standin {
 
 void Session::Impl::runQuery(const Stmt& s, Frame& f, ResultSink& sink) {
+    statementMaxRecursion = s.maxRecursion;
     if (s.sysViews)
         refreshSysViews(s.sysViews);
     Checked c(this, s.sql);

@@ -45,6 +45,9 @@ void Session::Impl::openDb(const QString& database) {
         },
         this);
     sqlite3_extended_result_codes(db, 1);
+    // One value (text, binary, a row) at most this big: a runaway statement
+    // ends with error 701 instead of taking the machine's memory.
+    sqlite3_limit(db, SQLITE_LIMIT_LENGTH, engine->config.maxValueBytes);
     // "x" is always a name, never a string as SQLite would otherwise guess.
     sqlite3_db_config(db, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
     sqlite3_db_config(db, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);

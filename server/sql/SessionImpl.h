@@ -76,6 +76,8 @@ struct Session::Impl final : public FunctionHost {
     QString databaseName(int id) override { return engine->databaseNameById(id); }
     Value systemVariable(const QString& name) override;
     std::optional<int> objectId(const QString& name) override;
+    int maxRecursion() override { return statementMaxRecursion; }
+    int statementMaxRecursion = 100;
 
     // ---- connection
     void closeDb();

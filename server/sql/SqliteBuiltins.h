@@ -41,6 +41,8 @@ void guarded(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
         F(ctx, argc, argv);
     } catch (const SqlMessage& m) {
         resultError(ctx, m);
+    } catch (const std::bad_alloc&) {
+        resultError(ctx, outOfMemory());
     } catch (const std::exception& e) {
         resultError(ctx, makeError(50000, 16, QString::fromUtf8(e.what())));
     }
@@ -86,6 +88,7 @@ void rightFn(sqlite3_context* ctx, int, sqlite3_value** argv);
 void charIndexFn(sqlite3_context* ctx, int argc, sqlite3_value** argv);
 void patIndexFn(sqlite3_context* ctx, int, sqlite3_value** argv);
 void replaceFn(sqlite3_context* ctx, int, sqlite3_value** argv);
+void cteLevelFn(sqlite3_context* ctx, int, sqlite3_value** argv);
 void replicateFn(sqlite3_context* ctx, int, sqlite3_value** argv);
 void reverseFn(sqlite3_context* ctx, int, sqlite3_value** argv);
 void strFn(sqlite3_context* ctx, int argc, sqlite3_value** argv);

@@ -145,6 +145,21 @@ void replaceFn(sqlite3_context* ctx, int, sqlite3_value** argv) {
     resultText(ctx, out);
 }
 
+// The recursion level of a row of a recursive common table expression
+// (the anchor's rows are level 0); beyond the statement's MAXRECURSION the
+// statement ends with error 530.
+void cteLevelFn(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    const std::int64_t level = sqlite3_value_int64(argv[0]);
+    const int limit = host(ctx)->maxRecursion();
+    if (limit > 0 && level > limit)
+        throw makeError(
+            530, 16,
+            QStringLiteral("The statement terminated. The maximum recursion %1 has been exhausted "
+                           "before statement completion.")
+                .arg(limit));
+    sqlite3_result_int64(ctx, level);
+}
+
 void replicateFn(sqlite3_context* ctx, int, sqlite3_value** argv) {
     if (anyNull(2, argv)) {
         sqlite3_result_null(ctx);
@@ -155,10 +170,24 @@ void replicateFn(sqlite3_context* ctx, int, sqlite3_value** argv) {
         sqlite3_result_null(ctx);
         return;
     }
+    // The third argument: the most characters of the result (0: no cut).
+    const std::int64_t cap = intArg(argv[2]);
     const QString s = textOf(argv[0]);
-    if (s.size() * n > 8000 * 4)
-        throw makeError(1701, 16, QStringLiteral("REPLICATE result too long."));
-    resultText(ctx, s.repeated(n));
+    if (s.isEmpty() || n == 0) {
+        resultText(ctx, QString());
+        return;
+    }
+    std::int64_t count = n;
+    if (cap > 0)
+        count = std::min<std::int64_t>(n, (cap + s.size() - 1) / s.size());
+    // Beyond the session's value limit the statement ends as out of memory.
+    const std::int64_t limit = sqlite3_limit(sqlite3_context_db_handle(ctx), SQLITE_LIMIT_LENGTH, -1);
+    if (count > limit / s.size())
+        throw outOfMemory();
+    QString out = s.repeated(qsizetype(count));
+    if (cap > 0 && out.size() > cap)
+        out.truncate(qsizetype(cap));
+    resultText(ctx, out);
 }
 
 void reverseFn(sqlite3_context* ctx, int, sqlite3_value** argv) {

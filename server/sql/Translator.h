@@ -77,6 +77,9 @@ struct Stmt {
     bool isSelect = false;   // returns rows
     bool countsRows = false; // INSERT/UPDATE/DELETE/SELECT INTO: report changes
     bool isDdl = false;
+    // Levels a recursive common table expression may reach (OPTION
+    // (MAXRECURSION n); 0: no limit).
+    int maxRecursion = 100;
     // INSERT without a column list: the table ("main.\"T\"") and what follows it.
     QString insertTable;
     QString insertRest;

@@ -88,6 +88,35 @@ private slots:
                ">, >= or when the subquery is used as an expression.";
         QTest::newRow("system view write") << "DELETE FROM master.sys.sysprocesses" << 259 << 16
                                            << "Ad hoc updates to system catalogs are not allowed.";
+        QTest::newRow("recursion beyond 100")
+            << "WITH n(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM n WHERE x < 102) SELECT COUNT(*) FROM n"
+            << 530 << 16
+            << "The statement terminated. The maximum recursion 100 has been exhausted before statement "
+               "completion.";
+        QTest::newRow("recursion beyond MAXRECURSION")
+            << "WITH n(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM n) SELECT x FROM n OPTION (MAXRECURSION "
+               "10)"
+            << 530 << 16
+            << "The statement terminated. The maximum recursion 10 has been exhausted before statement "
+               "completion.";
+        QTest::newRow("MAXRECURSION too big")
+            << "WITH n(x) AS (SELECT 1) SELECT x FROM n OPTION (MAXRECURSION 40000)" << 310 << 15
+            << "The value 40000 specified for the MAXRECURSION option exceeds the allowed maximum of 32767.";
+        QTest::newRow("identifier too long")
+            << QStringLiteral("SELECT 1 AS [%1]").arg(QString(129, QLatin1Char('k'))) << 103 << 15
+            << QStringLiteral("The identifier that starts with '%1' is too long. Maximum length is 128.")
+                   .arg(QString(128, QLatin1Char('k')));
+        QTest::newRow("variable name too long")
+            << QStringLiteral("DECLARE @%1 int").arg(QString(128, QLatin1Char('v'))) << 103 << 15
+            << QStringLiteral("The identifier that starts with '@%1' is too long. Maximum length is 128.")
+                   .arg(QString(127, QLatin1Char('v')));
+        // A value beyond the session's limit ends the batch as out of memory.
+        QTest::newRow("doubling loop")
+            << "DECLARE @s nvarchar(max) = N'x' WHILE 1 = 1 SET @s = @s + @s" << 701 << 17
+            << "There is insufficient system memory in resource pool 'default' to run this query.";
+        QTest::newRow("replicate beyond the limit")
+            << "SELECT REPLICATE(CAST(N'x' AS nvarchar(max)), 100000000)" << 701 << 17
+            << "There is insufficient system memory in resource pool 'default' to run this query.";
     }
 
     void errors() {

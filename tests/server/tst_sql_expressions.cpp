@@ -288,6 +288,40 @@ private slots:
             << "2";
         QTest::newRow("dynamic exec") << "EXEC('SELECT COUNT(*) FROM STOK WHERE GRUP = ''FLT''')"
                                       << "2";
+        // Recursive common table expressions: 100 levels by default (the
+        // anchor is level 0), more or no limit with OPTION (MAXRECURSION n).
+        QTest::newRow("recursion to 100 levels") << "WITH n(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM n "
+                                                    "WHERE x < 101) SELECT COUNT(*), MAX(x) FROM n"
+                                                 << "101|101";
+        QTest::newRow("recursion columns named by the anchor")
+            << "WITH n AS (SELECT 1 AS x, CAST('a' AS varchar(10)) AS y UNION ALL "
+               "SELECT k.x + 1, y FROM n AS k JOIN STOK s ON s.ID = k.x WHERE k.x < 3) SELECT * FROM n"
+            << "1|a;2|a;3|a";
+        QTest::newRow("recursion with MAXRECURSION")
+            << "WITH n(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM n WHERE x < 1000) "
+               "SELECT COUNT(*) FROM n OPTION (MAXRECURSION 1000)"
+            << "1000";
+        QTest::newRow("recursion without limit")
+            << "WITH n(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM n WHERE x < 5000) "
+               "SELECT MAX(x) FROM n OPTION (MAXRECURSION 0)"
+            << "5000";
+        QTest::newRow("not recursive, named like a table")
+            << "WITH STOK AS (SELECT ID FROM dbo.STOK WHERE ID < 3) SELECT COUNT(*) FROM STOK"
+            << "2";
+        // REPLICATE: (max) text whole; other text at most 8,000 bytes.
+        QTest::newRow("replicate max variable")
+            << "DECLARE @s nvarchar(max) = N'ab' SELECT LEN(REPLICATE(@s, 10000))"
+            << "20000";
+        QTest::newRow("replicate max cast") << "SELECT LEN(REPLICATE(CAST(N'ş' AS nvarchar(max)), 50000))"
+                                            << "50000";
+        QTest::newRow("replicate nvarchar cut") << "SELECT LEN(REPLICATE(N'ab', 10000))"
+                                                << "4000";
+        QTest::newRow("replicate varchar cut") << "SELECT LEN(REPLICATE('ab', 10000))"
+                                               << "8000";
+        QTest::newRow("space") << "SELECT LEN('a' + SPACE(3) + 'b')"
+                               << "5";
+        QTest::newRow("identifier of 128 characters")
+            << QStringLiteral("SELECT 7 AS [%1]").arg(QString(128, QLatin1Char('k'))) << "7";
     }
 
     void queries() {

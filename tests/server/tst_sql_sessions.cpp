@@ -24,7 +24,7 @@ private slots:
             try {
                 session->executeBatch(
                     QStringLiteral("WITH R(N) AS (SELECT 1 UNION ALL SELECT N + 1 FROM R WHERE N < "
-                                   "1000000000) SELECT COUNT(*) FROM R"),
+                                   "1000000000) SELECT COUNT(*) FROM R OPTION (MAXRECURSION 0)"),
                     sink);
                 outcome = 1;
             } catch (const Cancelled&) {
@@ -160,7 +160,7 @@ private slots:
         } sink;
         QVERIFY(session->executeBatch(
             QStringLiteral("WITH R(N) AS (SELECT 1 UNION ALL SELECT N + 1 FROM R WHERE N < "
-                           "50000) SELECT N, 'row ' + CAST(N AS VARCHAR(10)) FROM R"),
+                           "50000) SELECT N, 'row ' + CAST(N AS VARCHAR(10)) FROM R OPTION (MAXRECURSION 0)"),
             sink));
         QCOMPARE(sink.rows, std::int64_t(50000));
         QCOMPARE(sink.doneAt, std::int64_t(50000));

@@ -612,6 +612,41 @@ private slots:
         QCOMPARE(log.filter(QStringLiteral("accepting clients")).size(), 1);
     }
 
+    // A batch that doubles a text without end stops at the session's value
+    // limit with SQL Server's out-of-memory error; others are served while
+    // it runs, and it goes on working.
+    void doublingLoopEndsWithError() {
+        RawClient c;
+        QVERIFY(c.connectTo(m_server->port()));
+        QVERIFY(c.login(StandinServer::defaultLogin(), StandinServer::defaultPassword(), {}));
+        c.send(0x01,
+               sqlBatch(QStringLiteral("DECLARE @s nvarchar(max) = N'x' WHILE 1 = 1 SET @s = @s + @s")));
+        QCOMPARE(StandinServer::scalar(m_db, QStringLiteral("SELECT 14")).toInt(), 14);
+        QByteArray reply;
+        QVERIFY(c.readMessage(reply));
+        QCOMPARE(static_cast<quint8>(reply[0]), quint8(0xAA));
+        QCOMPARE(qFromLittleEndian<quint32>(reply.constData() + 3), 701u);
+        QVERIFY(finalDoneStatus(reply) & 0x02);
+        c.send(0x01, sqlBatch(QStringLiteral("SELECT 15")));
+        QVERIFY(c.readMessage(reply));
+        QCOMPARE(finalDoneStatus(reply), quint16(0x10));
+    }
+
+    // A 10 MB literal goes through the driver whole; the memory it took is
+    // given back (a generous bound on the process's resident memory).
+    void tenMegabyteLiteral() {
+        const qint64 before = residentKiB();
+        {
+            const QString literal(10 * 1000 * 1000, QLatin1Char('m'));
+            QCOMPARE(
+                StandinServer::scalar(m_db, QStringLiteral("SELECT LEN(N'%1')").arg(literal)).toLongLong(),
+                10LL * 1000 * 1000);
+        }
+        const qint64 after = residentKiB();
+        QVERIFY2(after - before < 256 * 1024,
+                 qPrintable(QStringLiteral("%1 KiB before, %2 KiB after").arg(before).arg(after)));
+    }
+
     // A client that reads part of a long result and vanishes.
     void clientVanishesMidResult() {
         const int before = m_server->server().connectionCount();
