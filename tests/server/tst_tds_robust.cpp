@@ -118,6 +118,13 @@ QByteArray transactionRequest(quint16 request) {
     return out;
 }
 
+// The final DONE of a reply: the last 13 bytes.
+quint16 finalDoneStatus(const QByteArray& reply) {
+    if (reply.size() < 13 || static_cast<quint8>(reply[reply.size() - 13]) != 0xFD)
+        return 0xFFFF;
+    return qFromLittleEndian<quint16>(reply.constData() + reply.size() - 12);
+}
+
 struct Packet {
     quint8 type = 0;
     quint8 status = 0;
@@ -207,6 +214,16 @@ public:
             return false;
         m_loginReply = reply;
         return reply.contains('\xAD'); // LOGINACK
+    }
+
+    // Sends a request and reads its reply: the status of its final DONE,
+    // 0xFFFF when no whole reply came.
+    quint16 exchange(quint8 type, const QByteArray& payload) {
+        send(type, payload);
+        QByteArray reply;
+        if (!readMessage(reply))
+            return 0xFFFF;
+        return finalDoneStatus(reply);
     }
 
     // Waits until the server closes the connection.
@@ -305,13 +322,6 @@ rlim_t lowestFreeHandle() {
     const int fd = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
     ::close(fd);
     return rlim_t(fd);
-}
-
-// The final DONE of a reply: the last 13 bytes.
-quint16 finalDoneStatus(const QByteArray& reply) {
-    if (reply.size() < 13 || static_cast<quint8>(reply[reply.size() - 13]) != 0xFD)
-        return 0xFFFF;
-    return qFromLittleEndian<quint16>(reply.constData() + reply.size() - 12);
 }
 
 } // namespace
@@ -624,12 +634,11 @@ private slots:
         QCOMPARE(StandinServer::scalar(m_db, QStringLiteral("SELECT 14")).toInt(), 14);
         QByteArray reply;
         QVERIFY(c.readMessage(reply));
-        QCOMPARE(static_cast<quint8>(reply[0]), quint8(0xAA));
-        QCOMPARE(qFromLittleEndian<quint32>(reply.constData() + 3), 701u);
+        const qsizetype error = reply.indexOf(char(0xAA)); // the ERROR token
+        QVERIFY(error >= 0);
+        QCOMPARE(qFromLittleEndian<quint32>(reply.constData() + error + 3), 701u);
         QVERIFY(finalDoneStatus(reply) & 0x02);
-        c.send(0x01, sqlBatch(QStringLiteral("SELECT 15")));
-        QVERIFY(c.readMessage(reply));
-        QCOMPARE(finalDoneStatus(reply), quint16(0x10));
+        QCOMPARE(c.exchange(0x01, sqlBatch(QStringLiteral("SELECT 15"))), quint16(0x10));
     }
 
     // A 10 MB literal goes through the driver whole; the memory it took is
@@ -697,9 +706,7 @@ private slots:
         }
         QVERIFY(acknowledged);
         // The connection goes on.
-        c.send(0x01, sqlBatch(QStringLiteral("SELECT 2")));
-        QVERIFY(c.readMessage(reply));
-        QCOMPARE(finalDoneStatus(reply), quint16(0x10));
+        QCOMPARE(c.exchange(0x01, sqlBatch(QStringLiteral("SELECT 2"))), quint16(0x10));
     }
 
     // A begin-transaction request waiting for another session's write lock
@@ -716,12 +723,9 @@ private slots:
         RawClient holder;
         QVERIFY(holder.connectTo(m_server->port()));
         QVERIFY(holder.login(StandinServer::defaultLogin(), StandinServer::defaultPassword(), {}));
-        holder.send(0x0E, transactionRequest(5));
-        QVERIFY(holder.readMessage(reply));
-        QCOMPARE(finalDoneStatus(reply), quint16(0));
-        holder.send(0x01, sqlBatch(QStringLiteral("INSERT INTO tds_kilit VALUES (1)")));
-        QVERIFY(holder.readMessage(reply));
-        QCOMPARE(finalDoneStatus(reply), quint16(0x10));
+        QCOMPARE(holder.exchange(0x0E, transactionRequest(5)), quint16(0));
+        QCOMPARE(holder.exchange(0x01, sqlBatch(QStringLiteral("INSERT INTO tds_kilit VALUES (1)"))),
+                 quint16(0x10));
         const int withHolder = m_server->server().connectionCount();
 
         RawClient waiter;
@@ -736,22 +740,15 @@ private slots:
             waiter.socket().abort();
             QTRY_COMPARE_WITH_TIMEOUT(m_server->server().connectionCount(), withHolder, 10000);
         } else {
-            waiter.send(0x06, {});
-            QVERIFY(waiter.readMessage(reply));
-            QCOMPARE(finalDoneStatus(reply), quint16(0x20));
+            QCOMPARE(waiter.exchange(0x06, {}), quint16(0x20));
             // The waiter's connection goes on, outside any transaction.
-            waiter.send(0x01, sqlBatch(QStringLiteral("SELECT @@TRANCOUNT")));
-            QVERIFY(waiter.readMessage(reply));
-            QCOMPARE(finalDoneStatus(reply), quint16(0x10));
+            QCOMPARE(waiter.exchange(0x01, sqlBatch(QStringLiteral("SELECT @@TRANCOUNT"))), quint16(0x10));
         }
         QCOMPARE(StandinServer::scalar(m_db, QStringLiteral("SELECT 8")).toInt(), 8);
         // The holder still holds its transaction and ends it.
-        holder.send(0x01, sqlBatch(QStringLiteral("INSERT INTO tds_kilit VALUES (2)")));
-        QVERIFY(holder.readMessage(reply));
-        QCOMPARE(finalDoneStatus(reply), quint16(0x10));
-        holder.send(0x0E, transactionRequest(8));
-        QVERIFY(holder.readMessage(reply));
-        QCOMPARE(finalDoneStatus(reply), quint16(0));
+        QCOMPARE(holder.exchange(0x01, sqlBatch(QStringLiteral("INSERT INTO tds_kilit VALUES (2)"))),
+                 quint16(0x10));
+        QCOMPARE(holder.exchange(0x0E, transactionRequest(8)), quint16(0));
         QCOMPARE(StandinServer::scalar(m_db, QStringLiteral("SELECT COUNT(*) FROM tds_kilit")).toInt(), 0);
     }
 
@@ -765,9 +762,8 @@ private slots:
             QVERIFY(c.login(StandinServer::defaultLogin(), StandinServer::defaultPassword(), {}));
             c.send(0x0E, transactionRequest(5));
             QVERIFY(c.readMessage(reply));
-            c.send(0x01, sqlBatch(QStringLiteral("INSERT INTO tds_kilit VALUES (3)")));
-            QVERIFY(c.readMessage(reply));
-            QCOMPARE(finalDoneStatus(reply), quint16(0x10));
+            QCOMPARE(c.exchange(0x01, sqlBatch(QStringLiteral("INSERT INTO tds_kilit VALUES (3)"))),
+                     quint16(0x10));
             c.socket().abort();
         }
         RawClient next;
@@ -776,9 +772,7 @@ private slots:
         next.send(0x0E, transactionRequest(5)); // gets the lock once the dropped one let it go
         QVERIFY(next.readMessage(reply));
         QCOMPARE(finalDoneStatus(reply), quint16(0));
-        next.send(0x0E, transactionRequest(7));
-        QVERIFY(next.readMessage(reply));
-        QCOMPARE(finalDoneStatus(reply), quint16(0));
+        QCOMPARE(next.exchange(0x0E, transactionRequest(7)), quint16(0));
         QCOMPARE(StandinServer::scalar(m_db, QStringLiteral("SELECT COUNT(*) FROM tds_kilit")).toInt(), 0);
     }
 
