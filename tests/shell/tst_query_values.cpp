@@ -52,14 +52,17 @@ QByteArray bigPng() {
 
 const QString kHarfler = QStringLiteral("ĞÜŞİÖÇğüşıöç");
 
-// `count` copies of a quoted piece as a T-SQL expression of the given type.
-// One REPLICATE gives at most 32,000 characters here, so longer texts join
-// several, in a balanced tree to keep the expression shallow.
+// `count` copies of a quoted piece as a T-SQL expression of the given
+// (max) type. REPLICATE repeats (max) text whole, as SQL Server does; the
+// copies are joined from parts of 30,000 characters, in a balanced tree to
+// keep the expression shallow.
 QString replicated(const QString& quotedPiece, qsizetype pieceLength, qsizetype count, const QString& type) {
     const qsizetype perPart = 30000 / pieceLength;
     QStringList parts;
     for (qsizetype done = 0; done < count; done += perPart)
-        parts << QStringLiteral("REPLICATE(%1, %2)").arg(quotedPiece).arg(std::min(perPart, count - done));
+        parts << QStringLiteral("REPLICATE(CAST(%1 AS %2), %3)")
+                     .arg(quotedPiece, type)
+                     .arg(std::min(perPart, count - done));
     while (parts.size() > 1) {
         QStringList joined;
         for (qsizetype i = 0; i < parts.size(); i += 2)
@@ -386,7 +389,7 @@ private slots:
     void columnsInAnyOrderAndRecord() {
         sql::Query q(m_db);
         QVERIFY(q.prepare(QStringLiteral(
-            "SELECT :A AS BIR, CAST(REPLICATE(N'ı', 5000) AS nvarchar(max)) AS IKI, :B AS UC, :A AS DORT")));
+            "SELECT :A AS BIR, REPLICATE(CAST(N'ı' AS nvarchar(max)), 5000) AS IKI, :B AS UC, :A AS DORT")));
         q.bind(QStringLiteral("A"), QStringLiteral("Işık"));
         q.bind(QStringLiteral("B"), 3);
         QVERIFY2(q.exec(), qPrintable(q.error().text));
