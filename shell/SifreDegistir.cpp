@@ -110,7 +110,7 @@ TSifreDegistir::Sonuc TSifreDegistir::hata(const sql::Error& e) {
     if (m_hataBildir)
         m_hataBildir(e);
     else
-        MesajGoster(QStringLiteral("Hata : ") + e.text, MesajDikkat);
+        hataGoster(e);
     return {false, Yok};
 }
 

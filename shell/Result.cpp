@@ -1,0 +1,8 @@
+#include "Result.h"
+
+#include "Messages.h"
+
+void hataGoster(const sql::Error& hata) {
+    if (hata.isError())
+        MesajGoster(QStringLiteral("Hata : ") + hata.text, MesajDikkat);
+}
