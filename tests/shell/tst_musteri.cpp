@@ -13,6 +13,7 @@
 #include "SolPanelCari.h"
 #include "StandinServer.h"
 #include "TestDir.h"
+#include "TestKurulumu.h"
 #include "TestNetwork.h"
 #include "Utilities.h"
 
