@@ -4,10 +4,9 @@
 
 class TProperties;
 
-// The update step. The original program hands this to a web-update
-// component that fetches and installs a new version. This platform has no
-// such component: our own step tells the user that a new version is needed
-// and where to get it; the caller then ends the program as before.
+// The update step: tells the user that a new version is needed and where
+// to get it; the caller then ends the program. Nothing is downloaded or
+// installed by the program itself.
 class Guncelleyici {
 public:
     virtual ~Guncelleyici() = default;

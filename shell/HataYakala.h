@@ -56,8 +56,8 @@ HataBilgisi hataBilgisi(const sql::Error& error);
 // ------------------------------------------------------ connection errors
 
 // The message texts that mark a connection-type error (case-sensitive,
-// anywhere in the message): the six texts of the original program, then
-// what unixODBC and FreeTDS report for a lost or refused connection.
+// anywhere in the message): six texts that SQL Server client libraries
+// report for a broken connection, then what unixODBC and FreeTDS report for a lost or refused connection.
 const QStringList& baglantiHataMetinleri();
 // True for connection-type errors: a known text in the message, or an error
 // the driver marked as a lost connection (SQLSTATE class 08).

@@ -116,8 +116,10 @@ struct MusteriBilgileri {
 MusteriBilgileri musteriBilgileri(const TProgramUser& user);
 
 // --------------------------------------------------- later pages' seams
-// Steps of the customer choice that act on pages other issues build. The
-// main window implements this; every default does nothing.
+// Steps of the customer choice that act on the main window and on pages of
+// other subsystems. The main window implements them; the defaults do
+// nothing, for use without a window (tools, logic tests) and for pages that
+// are not built yet.
 class MusteriSecimPenceresi {
 public:
     virtual ~MusteriSecimPenceresi() = default;

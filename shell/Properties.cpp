@@ -18,8 +18,8 @@ struct EksikAlan {
     QString name;
 };
 
-// Reads the columns of the settings row by name with the conversions of the
-// original program: Booleans, "E"-texts, numbers, texts.
+// Reads the columns of the settings row by name, each with its conversion:
+// Booleans, "E"-texts, numbers, texts.
 class SatirOkuyucu {
 public:
     explicit SatirOkuyucu(const QSqlRecord& row)

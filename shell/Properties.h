@@ -11,8 +11,8 @@
 #include <optional>
 
 // Colours are 32-bit values 0x00BBGGRR, or a system colour with the top byte
-// 0xFF (the toolkit of the original program uses this form; the main window
-// converts them with colorFromTColor).
+// 0xFF, as the settings row stores them; the main window converts them
+// with colorFromTColor.
 using TColor = quint32;
 inline constexpr TColor clWhite = 0x00FFFFFF;
 inline constexpr TColor clBlack = 0x00000000;
