@@ -118,18 +118,16 @@ bool TListeMainMantigi::baslangicSirasi() {
     m_eklentiler->calistir(BaslangicNoktasi::GirisMesajlari);
 
     // 5. The server settings row and what it switches.
-    const sql::Error ayarHatasi = p.AyarlariYukle(m_dm->dbSirket());
-    if (ayarHatasi.isError()) {
-        hataYakala(ayarHatasi);
+    if (const Result<void> ayarlar = p.AyarlariYukle(m_dm->dbSirket()); !ayarlar) {
+        hataYakala(ayarlar.error());
         return false;
     }
-    sql::Error temsilciHatasi;
-    const std::optional<TemsilciKarti> temsilci = m_musteriSecim->TemsilciBilgiYukle(&temsilciHatasi);
-    if (temsilciHatasi.isError()) {
-        hataYakala(temsilciHatasi);
+    const Result<std::optional<TemsilciKarti>> temsilci = m_musteriSecim->TemsilciBilgiYukle();
+    if (!temsilci) {
+        hataYakala(temsilci.error());
         return false;
     }
-    m_pencere.ayarlariUygula(p, kullaniciEkleri(u), temsilci);
+    m_pencere.ayarlariUygula(p, kullaniciEkleri(u), *temsilci);
 
     // 6. The customer of the login.
     if (u.plasiyerMi()) {
@@ -140,13 +138,12 @@ bool TListeMainMantigi::baslangicSirasi() {
             return false;
         }
     } else if (p.CokluCari) {
-        sql::Error e;
-        const bool var = m_musteriSecim->AyniCariVarMi(u.AyniCari, &e);
-        if (e.isError()) {
-            hataYakala(e);
+        const Result<bool> var = m_musteriSecim->AyniCariVarMi(u.AyniCari);
+        if (!var) {
+            hataYakala(var.error());
             return false;
         }
-        if (var)
+        if (*var)
             m_pencere.cariSecimGoster(false);
     }
 
@@ -155,22 +152,21 @@ bool TListeMainMantigi::baslangicSirasi() {
         return false;
 
     // 8.
-    sql::Error ekranHatasi;
-    const KullaniciEkranAyari ekran =
-        KullaniciEkranAyarla(m_dm->dbSirket(), p, u, m_clock.now().date(), &ekranHatasi);
-    if (ekranHatasi.isError()) {
-        hataYakala(ekranHatasi);
+    const Result<KullaniciEkranAyari> ekran =
+        KullaniciEkranAyarla(m_dm->dbSirket(), p, u, m_clock.now().date());
+    if (!ekran) {
+        hataYakala(ekran.error());
         return false;
     }
-    m_pencere.kullaniciEkraniAyarla(ekran);
+    m_pencere.kullaniciEkraniAyarla(*ekran);
 
     // 9.
-    sql::Error plsHatasi;
-    m_plasiyerler = plasiyerListesi(&plsHatasi);
-    if (plsHatasi.isError()) {
-        hataYakala(plsHatasi);
+    Result<QStringList> plasiyerler = plasiyerListesi();
+    if (!plasiyerler) {
+        hataYakala(plasiyerler.error());
         return false;
     }
+    m_plasiyerler = std::move(plasiyerler).value();
     if (!m_plasiyerler.isEmpty())
         m_eklentiler->calistir(BaslangicNoktasi::PlasiyerListesi);
 
@@ -192,9 +188,8 @@ bool TListeMainMantigi::baslangicSirasi() {
 
     // 18. Customer-specific warnings.
     if (!u.plasiyerMi()) {
-        const sql::Error e = m_musteriSecim->YetkiYukle(u.CariKodu, u.TerninalNo);
-        if (e.isError()) {
-            hataYakala(e);
+        if (const Result<void> yetki = m_musteriSecim->YetkiYukle(u.CariKodu, u.TerninalNo); !yetki) {
+            hataYakala(yetki.error());
             return false;
         }
         m_eklentiler->calistir(BaslangicNoktasi::CariYetkileri);
@@ -245,19 +240,17 @@ bool TListeMainMantigi::baslangicSirasi() {
     return true;
 }
 
-QStringList TListeMainMantigi::plasiyerListesi(sql::Error* hata) {
+Result<QStringList> TListeMainMantigi::plasiyerListesi() {
     QStringList out;
     sql::Query q(m_dm->dbSirket());
     if (!q.exec(QStringLiteral(
             "SELECT PLASIYER_KODU,PLASIYER_KODU AS PLS1 FROM TB_CARISABIT WHERE "
-            "ISNULL(PLASIYER_KODU,'') <> '' GROUP BY (PLASIYER_KODU) ORDER BY (PLASIYER_KODU)"))) {
-        *hata = q.error();
-        return {};
-    }
+            "ISNULL(PLASIYER_KODU,'') <> '' GROUP BY (PLASIYER_KODU) ORDER BY (PLASIYER_KODU)")))
+        return q.error();
     while (q.next())
         out << q.value(QStringLiteral("PLASIYER_KODU")).toString();
     if (q.error().isError())
-        *hata = q.error();
+        return q.error();
     return out;
 }
 

@@ -139,7 +139,7 @@ public:
 
 private:
     bool baslangicSirasi();
-    QStringList plasiyerListesi(sql::Error* hata);
+    Result<QStringList> plasiyerListesi();
 
     ListeMainPenceresi& m_pencere;
     Clock& m_clock;

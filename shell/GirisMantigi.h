@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Result.h"
 #include "SqlHelper.h"
 
 #include <QByteArray>
@@ -89,7 +90,7 @@ public:
     void setBekleme(BeklemeGostergesi* bekleme) { m_bekleme = bekleme; }
     void setGuncelleyici(Guncelleyici* guncelleyici) { m_guncelleyici = guncelleyici; }
     // MusteriYukle of the current customer (customer installations).
-    void setMusteriYukle(std::function<sql::Error(const QString&, int)> yukle) {
+    void setMusteriYukle(std::function<Result<void>(const QString&, int)> yukle) {
         m_musteriYukle = std::move(yukle);
     }
     // The application-wide handler for a failed database step. Default:
@@ -131,7 +132,7 @@ private:
     KurulumAyarlari m_kurulum;
     BeklemeGostergesi* m_bekleme = nullptr;
     Guncelleyici* m_guncelleyici = nullptr;
-    std::function<sql::Error(const QString&, int)> m_musteriYukle;
+    std::function<Result<void>(const QString&, int)> m_musteriYukle;
     std::function<void(const sql::Error&)> m_hataBildir;
     bool m_mesgul = false;
     int m_sonSonuc = -1;

@@ -301,7 +301,7 @@ THataYakalayici::Sonuc THataYakalayici::HataYakala(const QString& sender, const 
 
 // ------------------------------------------- the error explanation window
 
-sql::Error siparisiTekrarDene(const QSqlDatabase& db, int siparisNo) {
+Result<void> siparisiTekrarDene(const QSqlDatabase& db, int siparisNo) {
     sql::Query q(db);
     q.prepare(QStringLiteral("UPDATE TB_SIPARIS  SET ONAYLANMIS = 'H' WHERE SIPARIS_NO=:SIPARIS_NO"));
     q.bind(QStringLiteral("SIPARIS_NO"), siparisNo);

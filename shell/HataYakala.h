@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Result.h"
 #include "SqlHelper.h"
 
 #include <QDateTime>
@@ -21,9 +22,11 @@ class TProperties;
 
 // ------------------------------------------------------------- the errors
 
-// A database failure that the operation does not handle itself. Operations
-// that expect a failure check sql::Error and show "Hata : " + text; the
-// others throw this, and it reaches HataYakala.
+// A database failure on its way to the application-wide handler. Logic
+// classes return Result and never throw; a window whose operation does not
+// expect the failure throws this at its edge (dbHatasiVarsaFirlat), and it
+// reaches HataYakala. A failure the operation expects is shown there with
+// sorguHatasiBildir ("Hata : " + text).
 class DbHatasi : public std::runtime_error {
 public:
     explicit DbHatasi(sql::Error error);
@@ -56,8 +59,8 @@ HataBilgisi hataBilgisi(const sql::Error& error);
 // ------------------------------------------------------ connection errors
 
 // The message texts that mark a connection-type error (case-sensitive,
-// anywhere in the message): six texts that SQL Server client libraries
-// report for a broken connection, then what unixODBC and FreeTDS report for a lost or refused connection.
+// anywhere in the message): six fixed texts of database components, then
+// what unixODBC and FreeTDS report for a lost or refused connection.
 const QStringList& baglantiHataMetinleri();
 // True for connection-type errors: a known text in the message, or an error
 // the driver marked as a lost connection (SQLSTATE class 08).
@@ -185,4 +188,4 @@ private:
 
 // "Tekrar Dene" of the error explanation window: the failed transfer of the
 // order is taken up again (ONAYLANMIS back to 'H').
-sql::Error siparisiTekrarDene(const QSqlDatabase& db, int siparisNo);
+Result<void> siparisiTekrarDene(const QSqlDatabase& db, int siparisNo);

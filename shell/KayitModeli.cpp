@@ -9,7 +9,7 @@ KayitModeli::KayitModeli(QList<Kolon> kolonlar, QObject* parent)
     : QAbstractTableModel(parent)
     , m_kolonlar(std::move(kolonlar)) {}
 
-sql::Error KayitModeli::yukle(sql::Query& query) {
+Result<void> KayitModeli::yukle(sql::Query& query) {
     QList<int> indeksler;
     const QSqlRecord record = query.record();
     for (const Kolon& k : std::as_const(m_kolonlar))

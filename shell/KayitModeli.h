@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Result.h"
 #include "SqlHelper.h"
 
 #include <QAbstractTableModel>
@@ -26,7 +27,7 @@ public:
 
     // Replaces the rows with those of an executed query. Columns the query
     // does not return stay empty. Returns the error of reading the rows.
-    sql::Error yukle(sql::Query& query);
+    Result<void> yukle(sql::Query& query);
     // Replaces the rows (one QVariant per column, in column order).
     void satirlariAyarla(QList<QList<QVariant>> satirlar);
     void temizle();

@@ -55,7 +55,7 @@ QSqlDatabase TMusteriSecim::db() const {
     return m_dm.dbSirket();
 }
 
-sql::Error TMusteriSecim::MusteriYukle(const QString& Cari_kod, int Terminalno) {
+Result<void> TMusteriSecim::MusteriYukle(const QString& Cari_kod, int Terminalno) {
     Q_UNUSED(Terminalno);
     sql::Query q(db());
     if (!q.prepare(QStringLiteral("select * from VW_CARI") + QStringLiteral(" where cari_kod=:cari_kod")))
@@ -118,7 +118,7 @@ MusteriEkranBilgisi TMusteriSecim::ekranBilgisi() const {
     return b;
 }
 
-bool TMusteriSecim::AyniCariVarMi(const QString& kod, sql::Error* hata) {
+Result<bool> TMusteriSecim::AyniCariVarMi(const QString& kod) {
     sql::Query q(db());
     bool ok =
         q.prepare(QStringLiteral("select count(*) from VW_CARI where AYNICARI <> '' AND AYNICARI =:AYNIKOD"));
@@ -129,12 +129,12 @@ bool TMusteriSecim::AyniCariVarMi(const QString& kod, sql::Error* hata) {
     qlonglong adet = 0;
     if (ok && q.next())
         adet = q.value(0).toLongLong();
-    if (hata)
-        *hata = q.error();
+    if (q.error().isError())
+        return q.error();
     return adet > 1;
 }
 
-sql::Error TMusteriSecim::YetkiYukle(const QString& aCariKod, int aTerminalNo) {
+Result<void> TMusteriSecim::YetkiYukle(const QString& aCariKod, int aTerminalNo) {
     m_user.SiparisGecebilme = true;
     m_user.Aramayapsin = true;
     m_yetkiler = CariYetkileri();
@@ -174,9 +174,8 @@ bool TMusteriSecim::baslangicMusteriSecimi() {
     const QString kod = m_rehber.RehberCreate(rbCari, true, m_user.PlasiyerCariKisit);
     if (kod.isEmpty())
         return false;
-    const sql::Error e = MusteriYukle(kod, 1);
-    if (e.isError()) {
-        m_pencere->hataBildir(e);
+    if (const Result<void> yuklendi = MusteriYukle(kod, 1); !yuklendi) {
+        m_pencere->hataBildir(yuklendi.error());
         return false;
     }
     return true;
@@ -187,11 +186,12 @@ bool TMusteriSecim::cariSecimKullanilabilir() {
         return true;
     if (!m_props.CokluCari)
         return false;
-    sql::Error e;
-    const bool var = AyniCariVarMi(m_user.AyniCari, &e);
-    if (e.isError())
-        m_pencere->hataBildir(e);
-    return var;
+    const Result<bool> var = AyniCariVarMi(m_user.AyniCari);
+    if (!var) {
+        m_pencere->hataBildir(var.error());
+        return false;
+    }
+    return *var;
 }
 
 void TMusteriSecim::kilitMesajiGoster() {
@@ -208,10 +208,9 @@ void TMusteriSecim::ackCariSecim() {
     if (m_user.plasiyerMi()) {
         const QString kod = m_rehber.RehberCreate(rbCari, true, m_user.PlasiyerCariKisit);
         if (!kod.isEmpty()) {
-            const sql::Error e = MusteriYukle(kod, 1);
-            if (e.isError()) {
+            if (const Result<void> yuklendi = MusteriYukle(kod, 1); !yuklendi) {
                 // Nothing more runs on a customer that did not load.
-                m_pencere->hataBildir(e);
+                m_pencere->hataBildir(yuklendi.error());
                 return;
             }
         }
@@ -223,24 +222,22 @@ void TMusteriSecim::ackCariSecim() {
         const QString kisit = QStringLiteral("AND AYNICARI <> '' AND AYNICARI =") + tirnakla(m_user.AyniCari);
         const QString kod = m_rehber.RehberCreate(rbMusteri, true, {kisit});
         if (!kod.isEmpty()) {
-            const sql::Error e = MusteriYukle(kod, 1);
-            if (e.isError())
-                m_pencere->hataBildir(e);
+            if (const Result<void> yuklendi = MusteriYukle(kod, 1); !yuklendi)
+                m_pencere->hataBildir(yuklendi.error());
         }
     }
 }
 
 void TMusteriSecim::solPanelCariSec(const QString& kod) {
-    const sql::Error e = MusteriYukle(kod, 1);
-    if (e.isError()) {
-        m_pencere->hataBildir(e);
+    if (const Result<void> yuklendi = MusteriYukle(kod, 1); !yuklendi) {
+        m_pencere->hataBildir(yuklendi.error());
         return;
     }
     m_pencere->cariHareketTemizle();
     kilitMesajiGoster();
 }
 
-std::optional<TemsilciKarti> TMusteriSecim::TemsilciBilgiYukle(sql::Error* hata) {
+Result<std::optional<TemsilciKarti>> TMusteriSecim::TemsilciBilgiYukle() {
     sql::Query q(db());
     bool ok = q.prepare(QStringLiteral("SELECT * FROM TB_PLSKAYIT WHERE KOD=:KOD"));
     if (ok) {
@@ -252,9 +249,9 @@ std::optional<TemsilciKarti> TMusteriSecim::TemsilciBilgiYukle(sql::Error* hata)
         kart =
             TemsilciKarti{metin(q.value(QStringLiteral("ACIKLAMA"))),
                           metin(q.value(QStringLiteral("CEPTEL"))), metin(q.value(QStringLiteral("EMAIL")))};
-    if (hata)
-        *hata = q.error();
-    return q.error().isError() ? std::nullopt : kart;
+    if (q.error().isError())
+        return q.error();
+    return kart;
 }
 
 // ------------------------------------------------------------ screen set-up
@@ -271,7 +268,7 @@ QString kurMetni(double value) {
 
 namespace {
 
-double dovizKuru(const QSqlDatabase& db, int id, sql::Error* hata) {
+Result<double> dovizKuru(const QSqlDatabase& db, int id) {
     sql::Query q(db);
     bool ok = q.prepare(QStringLiteral("SELECT DOVIZ_DEGER FROM TB_DOVIZ WHERE DOVIZ_ID = :DOVIZ_ID"));
     if (ok) {
@@ -281,15 +278,15 @@ double dovizKuru(const QSqlDatabase& db, int id, sql::Error* hata) {
     double kur = 0.0;
     if (ok && q.next())
         kur = q.value(QStringLiteral("DOVIZ_DEGER")).toDouble();
-    if (hata && q.error().isError() && !hata->isError())
-        *hata = q.error();
+    if (q.error().isError())
+        return q.error();
     return kur;
 }
 
 } // namespace
 
-KullaniciEkranAyari KullaniciEkranAyarla(const QSqlDatabase& db, const TProperties& props,
-                                         const TProgramUser& user, const QDate& today, sql::Error* hata) {
+Result<KullaniciEkranAyari> KullaniciEkranAyarla(const QSqlDatabase& db, const TProperties& props,
+                                                 const TProgramUser& user, const QDate& today) {
     KullaniciEkranAyari a;
     a.stokDurumBasliklari = {props.StokDurumCaption, props.StokDurumCaption1, props.StokDurumCaption2,
                              props.StokDurumCaption3};
@@ -312,11 +309,15 @@ KullaniciEkranAyari KullaniciEkranAyarla(const QSqlDatabase& db, const TProperti
     a.satirEtiketleri = {props.IskKolon4, props.IskKolon5, props.IskKolon6, props.IskKolon7};
     a.kampanyaRengi = props.FP_GridKmpColor;
     a.cepIskKolonu = user.plasiyerMi();
-    if (hata)
-        *hata = {};
     if (props.DovizVisible) {
-        a.euroKuru = kurMetni(dovizKuru(db, props.EuroID, hata));
-        a.dolarKuru = kurMetni(dovizKuru(db, props.DolarID, hata));
+        const Result<double> euro = dovizKuru(db, props.EuroID);
+        if (!euro)
+            return euro.error();
+        const Result<double> dolar = dovizKuru(db, props.DolarID);
+        if (!dolar)
+            return dolar.error();
+        a.euroKuru = kurMetni(*euro);
+        a.dolarKuru = kurMetni(*dolar);
         a.dovizPaneli = true;
     }
     a.muadilTekDurum = !props.MuadilVarYok;
@@ -386,8 +387,9 @@ TSolPanelCari::Sorgu TSolPanelCari::sorgu(Filtre filtre, const QString& aramaMet
     return s;
 }
 
-sql::Error TSolPanelCari::SolPanelCariYukle(const QSqlDatabase& db, Filtre filtre, const QString& aramaMetni,
-                                            const TProperties& props, const TProgramUser& user) {
+Result<void> TSolPanelCari::SolPanelCariYukle(const QSqlDatabase& db, Filtre filtre,
+                                              const QString& aramaMetni, const TProperties& props,
+                                              const TProgramUser& user) {
     if (filtre == Ara && aramaMetni.isEmpty())
         return {};
     m_sonFiltre = filtre;
@@ -403,7 +405,8 @@ sql::Error TSolPanelCari::SolPanelCariYukle(const QSqlDatabase& db, Filtre filtr
     return m_model.yukle(q);
 }
 
-sql::Error TSolPanelCari::yenile(const QSqlDatabase& db, const TProperties& props, const TProgramUser& user) {
+Result<void> TSolPanelCari::yenile(const QSqlDatabase& db, const TProperties& props,
+                                   const TProgramUser& user) {
     return SolPanelCariYukle(db, m_sonFiltre, m_sonArama, props, user);
 }
 
@@ -424,8 +427,8 @@ QString TOnlineMusteriler::sorguMetni() {
     return QStringLiteral("EXEC ap_OnlineMusteri :PLASIYERKODU,:COMPANY");
 }
 
-sql::Error TOnlineMusteriler::yenile(const QSqlDatabase& db, const TProperties& props,
-                                     const TProgramUser& user) {
+Result<void> TOnlineMusteriler::yenile(const QSqlDatabase& db, const TProperties& props,
+                                       const TProgramUser& user) {
     sql::Query q(db);
     if (!q.prepare(sorguMetni()))
         return q.error();

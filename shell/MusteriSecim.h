@@ -154,15 +154,15 @@ public:
     // Makes Cari_kod the current customer (fields from VW_CARI; an unknown
     // code leaves CariKodu set and the other customer fields empty), shows
     // it and refreshes the work area. Terminalno is not stored.
-    sql::Error MusteriYukle(const QString& Cari_kod, int Terminalno);
+    Result<void> MusteriYukle(const QString& Cari_kod, int Terminalno);
     // Name bar and status panels of the current customer.
     MusteriEkranBilgisi ekranBilgisi() const;
 
     // True when the same-customer group has more than one customer.
-    bool AyniCariVarMi(const QString& kod, sql::Error* hata = nullptr);
+    Result<bool> AyniCariVarMi(const QString& kod);
 
     // Permissions of a customer login (sets SiparisGecebilme, Aramayapsin).
-    sql::Error YetkiYukle(const QString& aCariKod, int aTerminalNo);
+    Result<void> YetkiYukle(const QString& aCariKod, int aTerminalNo);
     const CariYetkileri& yetkiler() const { return m_yetkiler; }
 
     // Sales representative at start-up: the customer lookup. False when no
@@ -179,7 +179,7 @@ public:
     void kilitMesajiGoster();
 
     // The representative card (TB_PLSKAYIT of CariPlasiyerKodu).
-    std::optional<TemsilciKarti> TemsilciBilgiYukle(sql::Error* hata = nullptr);
+    Result<std::optional<TemsilciKarti>> TemsilciBilgiYukle();
 
 private:
     QSqlDatabase db() const;
@@ -198,9 +198,8 @@ private:
 
 // KullaniciEkranAyarla: computed from the settings and the user; reads the
 // euro and dollar rates when DovizVisible. today is the date the ranges use.
-KullaniciEkranAyari KullaniciEkranAyarla(const QSqlDatabase& db, const TProperties& props,
-                                         const TProgramUser& user, const QDate& today,
-                                         sql::Error* hata = nullptr);
+Result<KullaniciEkranAyari> KullaniciEkranAyarla(const QSqlDatabase& db, const TProperties& props,
+                                                 const TProgramUser& user, const QDate& today);
 KullaniciEkleri kullaniciEkleri(const TProgramUser& user);
 // A rate as "##.0000" with the Turkish decimal comma (0 gives ",0000").
 QString kurMetni(double value);
@@ -223,10 +222,10 @@ public:
                 const TProgramUser& user) const;
     // Runs the filter. "Ara" with an empty text does nothing (returns no
     // error and keeps the list).
-    sql::Error SolPanelCariYukle(const QSqlDatabase& db, Filtre filtre, const QString& aramaMetni,
-                                 const TProperties& props, const TProgramUser& user);
+    Result<void> SolPanelCariYukle(const QSqlDatabase& db, Filtre filtre, const QString& aramaMetni,
+                                   const TProperties& props, const TProgramUser& user);
     // Refills with the last chosen filter (when the basket page is shown).
-    sql::Error yenile(const QSqlDatabase& db, const TProperties& props, const TProgramUser& user);
+    Result<void> yenile(const QSqlDatabase& db, const TProperties& props, const TProgramUser& user);
 
 private:
     KayitModeli m_model;
@@ -241,7 +240,7 @@ public:
     KayitModeli& model() { return m_model; }
     static QString sorguMetni();
     // "Yenile".
-    sql::Error yenile(const QSqlDatabase& db, const TProperties& props, const TProgramUser& user);
+    Result<void> yenile(const QSqlDatabase& db, const TProperties& props, const TProgramUser& user);
 
 private:
     KayitModeli m_model;

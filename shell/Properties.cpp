@@ -18,8 +18,8 @@ struct EksikAlan {
     QString name;
 };
 
-// Reads the columns of the settings row by name, each with its conversion:
-// Booleans, "E"-texts, numbers, texts.
+// Reads the columns of the settings row by name with the settings'
+// conversions: Booleans, "E"-texts, numbers, texts.
 class SatirOkuyucu {
 public:
     explicit SatirOkuyucu(const QSqlRecord& row)
@@ -198,7 +198,7 @@ QString TProperties::veritabani() const {
     return coz(FDatabase);
 }
 
-sql::Error TProperties::AyarSatiriniUygula(const QSqlRecord& row) {
+Result<void> TProperties::AyarSatiriniUygula(const QSqlRecord& row) {
     const SatirOkuyucu r(row);
     AyarEkranEtkileri e = Ekran.value_or(AyarEkranEtkileri{});
     try {
@@ -342,7 +342,7 @@ sql::Error TProperties::AyarSatiriniUygula(const QSqlRecord& row) {
     return {};
 }
 
-sql::Error TProperties::AyarlariYukle(const QSqlDatabase& db) {
+Result<void> TProperties::AyarlariYukle(const QSqlDatabase& db) {
     sql::Query q(db);
     if (!q.exec(QStringLiteral("select * from tb_ayarlar")))
         return q.error();
@@ -350,27 +350,22 @@ sql::Error TProperties::AyarlariYukle(const QSqlDatabase& db) {
         return q.error();
     const QSqlRecord row = q.record();
     q.finish();
-    sql::Error hata = AyarSatiriniUygula(row);
-    if (hata.isError())
-        return hata;
-    sql::Error subeHatasi;
-    QList<SubeSecimi> subeler = SubeListesiYukle(db, IsCokluSube, &subeHatasi);
-    if (subeHatasi.isError())
-        return subeHatasi;
-    Ekran->subeListesi = std::move(subeler);
+    if (const Result<void> satir = AyarSatiriniUygula(row); !satir)
+        return satir;
+    Result<QList<SubeSecimi>> subeler = SubeListesiYukle(db, IsCokluSube);
+    if (!subeler)
+        return subeler.error();
+    Ekran->subeListesi = std::move(subeler).value();
     return {};
 }
 
-QList<SubeSecimi> TProperties::SubeListesiYukle(const QSqlDatabase& db, bool multiBranch, sql::Error* hata) {
+Result<QList<SubeSecimi>> TProperties::SubeListesiYukle(const QSqlDatabase& db, bool multiBranch) {
     QList<SubeSecimi> out;
     sql::Query q(db);
     const QString text = multiBranch ? QStringLiteral("SELECT SUBE_KODU,DEPO_KODU,SUBE_ADI FROM TB_SUBELER")
                                      : QStringLiteral("SELECT SUBE_KODU,DEPO_KODU,SUBE_ADI FROM TB_AYARLAR");
-    if (!q.exec(text)) {
-        if (hata)
-            *hata = q.error();
-        return out;
-    }
+    if (!q.exec(text))
+        return q.error();
     while (q.next()) {
         const QVariant sube = q.value(QStringLiteral("SUBE_KODU"));
         const QVariant depo = q.value(QStringLiteral("DEPO_KODU"));
@@ -380,7 +375,7 @@ QList<SubeSecimi> TProperties::SubeListesiYukle(const QSqlDatabase& db, bool mul
         s.tag = depo.toInt();
         out.append(s);
     }
-    if (hata)
-        *hata = q.error();
+    if (q.error().isError())
+        return q.error();
     return out;
 }

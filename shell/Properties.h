@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Result.h"
 #include "SqlHelper.h"
 
 #include <QByteArray>
@@ -11,8 +12,8 @@
 #include <optional>
 
 // Colours are 32-bit values 0x00BBGGRR, or a system colour with the top byte
-// 0xFF, as the settings row stores them; the main window converts them
-// with colorFromTColor.
+// 0xFF, as the server's settings row stores them; the main window converts
+// them with colorFromTColor.
 using TColor = quint32;
 inline constexpr TColor clWhite = 0x00FFFFFF;
 inline constexpr TColor clBlack = 0x00000000;
@@ -265,13 +266,12 @@ public:
     // fills the branch choices). No row: nothing changes. A failure (also a
     // missing column, "Field 'X' not found") is returned; fields read before
     // it keep their new values, the rest stay.
-    sql::Error AyarlariYukle(const QSqlDatabase& db);
+    Result<void> AyarlariYukle(const QSqlDatabase& db);
     // The mapping of one row onto the fields and Ekran, without the branch
     // list. Returns the failure of a missing column.
-    sql::Error AyarSatiriniUygula(const QSqlRecord& row);
+    Result<void> AyarSatiriniUygula(const QSqlRecord& row);
     // Branch choices: TB_SUBELER when multiBranch, else TB_AYARLAR.
-    static QList<SubeSecimi> SubeListesiYukle(const QSqlDatabase& db, bool multiBranch,
-                                              sql::Error* hata = nullptr);
+    static Result<QList<SubeSecimi>> SubeListesiYukle(const QSqlDatabase& db, bool multiBranch);
 
     const TPropertiesYerlesik& yerlesik() const { return m_yerlesik; }
 

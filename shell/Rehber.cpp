@@ -219,7 +219,7 @@ TRehberArama::Sorgu TRehberArama::sorgu(const AramaMetinleri& metinler) const {
     return out;
 }
 
-sql::Error TRehberArama::ara(const QSqlDatabase& db, const AramaMetinleri& metinler) {
+Result<void> TRehberArama::ara(const QSqlDatabase& db, const AramaMetinleri& metinler) {
     const Sorgu s = sorgu(metinler);
     sql::Query q(db);
     if (!q.prepare(s.sql))

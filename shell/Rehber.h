@@ -1,6 +1,7 @@
 #pragma once
 
 #include "KayitModeli.h"
+#include "Result.h"
 #include "SqlHelper.h"
 
 #include <QList>
@@ -104,7 +105,7 @@ public:
 
     // Runs the search on db and fills the model. On failure the model keeps
     // its previous rows and the error is returned.
-    sql::Error ara(const QSqlDatabase& db, const AramaMetinleri& metinler);
+    Result<void> ara(const QSqlDatabase& db, const AramaMetinleri& metinler);
 
     // The chosen row's ReturnField as text; empty when the result is not
     // open or the row does not exist.

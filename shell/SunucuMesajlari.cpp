@@ -48,7 +48,7 @@ void TSunucuMesajlari::durdur() {
     m_tmrReklam2->stop();
 }
 
-bool TSunucuMesajlari::getir(TBildirim& b, bool ikinci, const QString& yeri) {
+Result<bool> TSunucuMesajlari::getir(TBildirim& b, bool ikinci, const QString& yeri) {
     sql::Query q(m_db());
     if (ikinci) {
         q.prepare(QStringLiteral("EXEC ap_GetMessage2 :PLAKODU,:CARIKOD,:TERMINALNO"));
@@ -60,9 +60,10 @@ bool TSunucuMesajlari::getir(TBildirim& b, bool ikinci, const QString& yeri) {
     q.bind(QStringLiteral("CARIKOD"), cariKod());
     q.bind(QStringLiteral("TERMINALNO"), m_user.TerninalNo);
     if (!q.exec())
-        throw DbHatasi(basarisizSorguHatasi(q.error()));
+        return basarisizSorguHatasi(q.error());
     if (!q.next()) {
-        dbHatasiVarsaFirlat(q.error());
+        if (q.error().isError())
+            return q.error();
         return false;
     }
     b.fTip = q.value(ikinci ? QStringLiteral("tip") : QStringLiteral("TIP")).toString().trimmed();
@@ -72,14 +73,15 @@ bool TSunucuMesajlari::getir(TBildirim& b, bool ikinci, const QString& yeri) {
     b.finckeyno = q.value(ikinci ? QStringLiteral("inckeyno") : QStringLiteral("INCKEYNO")).toInt();
     if (b.fTip == QLatin1String("R"))
         b.resim = q.value(QStringLiteral("RESIM")).toByteArray();
-    dbHatasiVarsaFirlat(q.error());
+    if (q.error().isError())
+        return q.error();
     // The connection carries one statement at a time: the record written
     // after the window closes needs it free.
     q.finish();
     return true;
 }
 
-void TSunucuMesajlari::kaydet(const TBildirim& b) {
+Result<void> TSunucuMesajlari::kaydet(const TBildirim& b) {
     sql::Query q(m_db());
     if (b.fIslem == QLatin1String("UPDATE")) {
         q.prepare(
@@ -96,33 +98,31 @@ void TSunucuMesajlari::kaydet(const TBildirim& b) {
         q.bind(QStringLiteral("musteri_id"), musteriId());
     }
     if (!q.exec())
-        throw DbHatasi(basarisizSorguHatasi(q.error()));
+        return basarisizSorguHatasi(q.error());
+    return {};
 }
 
 void TSunucuMesajlari::MesajlariGetir() {
-    try {
-        TBildirim b;
-        if (getir(b, false, QStringLiteral("A")) && m_goster)
-            m_goster(b);
-        // Login-time notices are not recorded.
-    } catch (const DbHatasi& e) {
-        MesajGoster(QStringLiteral("Hata : ") + e.mesaj(), MesajDikkat);
-    } catch (const std::exception& e) {
-        MesajGoster(QStringLiteral("Hata : ") + QString::fromUtf8(e.what()), MesajDikkat);
+    TBildirim b;
+    const Result<bool> var = getir(b, false, QStringLiteral("A"));
+    if (!var) {
+        sorguHatasiBildir(var.error());
+        return;
     }
+    // Login-time notices are not recorded.
+    if (*var && m_goster)
+        m_goster(b);
 }
 
 void TSunucuMesajlari::tmrReklamTimer() {
     m_tmrReklam->stop();
-    try {
-        TBildirim b;
-        if (getir(b, false, QStringLiteral("P"))) {
-            if (m_goster)
-                m_goster(b);
-            kaydet(b);
-        }
-    } catch (...) {
-        // A missing procedure or a lost connection must never block work.
+    // A missing procedure or a lost connection must never block work: the
+    // periodic notices fail silently.
+    TBildirim b;
+    if (const Result<bool> var = getir(b, false, QStringLiteral("P")); var && *var) {
+        if (m_goster)
+            m_goster(b);
+        (void)kaydet(b);
     }
     if (m_calisiyor)
         m_tmrReklam->start();
@@ -130,14 +130,11 @@ void TSunucuMesajlari::tmrReklamTimer() {
 
 void TSunucuMesajlari::tmrReklam2Timer() {
     m_tmrReklam2->stop();
-    try {
-        TBildirim b;
-        if (getir(b, true, QString())) {
-            if (m_goster)
-                m_goster(b);
-            kaydet(b);
-        }
-    } catch (...) {
+    TBildirim b;
+    if (const Result<bool> var = getir(b, true, QString()); var && *var) {
+        if (m_goster)
+            m_goster(b);
+        (void)kaydet(b);
     }
     if (m_calisiyor)
         m_tmrReklam2->start();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Result.h"
+
 #include <QByteArray>
 #include <QSqlDatabase>
 #include <QString>
@@ -63,9 +65,9 @@ public:
 
 private:
     // Runs the statement and fills the notice from the first row; false when
-    // no row came back. Throws DbHatasi on a failure.
-    bool getir(TBildirim& bildirim, bool ikinci, const QString& yeri);
-    void kaydet(const TBildirim& bildirim);
+    // no row came back.
+    Result<bool> getir(TBildirim& bildirim, bool ikinci, const QString& yeri);
+    Result<void> kaydet(const TBildirim& bildirim);
 
     Clock& m_clock;
     Baglanti m_db;

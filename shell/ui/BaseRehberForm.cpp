@@ -128,10 +128,9 @@ void TBaseRehberForm::Bul() {
     TRehberArama::AramaMetinleri metinler;
     for (QLineEdit* e : std::as_const(m_girisler))
         metinler.insert(e->objectName(), e->text());
-    const sql::Error hata = m_arama.ara(m_db, metinler);
-    if (hata.isError()) {
+    if (const Result<void> bulundu = m_arama.ara(m_db, metinler); !bulundu) {
         if (m_hataBildirimi)
-            m_hataBildirimi(hata);
+            m_hataBildirimi(bulundu.error());
         return;
     }
     if (m_arama.model().rowCount() > 0)

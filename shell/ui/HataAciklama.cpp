@@ -36,7 +36,8 @@ TfrmHataAciklama::TfrmHataAciklama(const QSqlDatabase& db, int siparisNo, const 
 }
 
 void TfrmHataAciklama::btnTekrarDeneClick() {
-    dbHatasiVarsaFirlat(siparisiTekrarDene(m_db, m_siparisNo));
+    // A failure goes to the application-wide handler.
+    dbHatasiVarsaFirlat(siparisiTekrarDene(m_db, m_siparisNo).error());
     accept();
 }
 

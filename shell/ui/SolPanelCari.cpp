@@ -25,10 +25,6 @@ QTableView* tablo(QAbstractItemModel* model, const QList<KayitModeli::Kolon>& ko
     return t;
 }
 
-void hataGoster(const sql::Error& hata) {
-    sorguHatasiBildir(hata);
-}
-
 } // namespace
 
 TSolPanelCariWidget::TSolPanelCariWidget(std::function<QSqlDatabase()> baglanti, const TProperties& props,
@@ -74,11 +70,11 @@ TSolPanelCariWidget::TSolPanelCariWidget(std::function<QSqlDatabase()> baglanti,
 }
 
 void TSolPanelCariWidget::filtrele(TSolPanelCari::Filtre filtre) {
-    hataGoster(m_panel.SolPanelCariYukle(m_baglanti(), filtre, m_ara->text(), m_props, m_user));
+    sorguHatasiBildir(m_panel.SolPanelCariYukle(m_baglanti(), filtre, m_ara->text(), m_props, m_user).error());
 }
 
 void TSolPanelCariWidget::yenile() {
-    hataGoster(m_panel.yenile(m_baglanti(), m_props, m_user));
+    sorguHatasiBildir(m_panel.yenile(m_baglanti(), m_props, m_user).error());
 }
 
 TOnlineMusteriSayfasi::TOnlineMusteriSayfasi(std::function<QSqlDatabase()> baglanti, const TProperties& props,
@@ -102,5 +98,5 @@ TOnlineMusteriSayfasi::TOnlineMusteriSayfasi(std::function<QSqlDatabase()> bagla
 }
 
 void TOnlineMusteriSayfasi::yenile() {
-    hataGoster(m_liste.yenile(m_baglanti(), m_props, m_user));
+    sorguHatasiBildir(m_liste.yenile(m_baglanti(), m_props, m_user).error());
 }

@@ -8,7 +8,7 @@
 #include "ScriptedPresenter.h"
 #include "SqlHelper.h"
 #include "StandinServer.h"
-#include "TestDir.h"
+#include "TestKurulumu.h"
 #include "TestNetwork.h"
 #include "Utilities.h"
 
@@ -37,13 +37,13 @@ QStringList programAdlari(StandinServer& server) {
 // One installation: Ayarlar.ini pointing at a server, the settings, the
 // current user with the installation's code and terminal, the data module.
 struct Kurulum {
-    TestDir dir;
+    TestKurulumu kurulum;
+    const TestDir& dir = kurulum.dir();
     std::unique_ptr<TProperties> props;
     TProgramUser user;
     std::unique_ptr<TDataListeModul> dm;
 
     Kurulum(quint16 port, const QString& kod, int terminal, const QStringList& ekSatirlar = {}) {
-        setIniFolder(dir.path());
         QByteArray ini = connectSection(port);
         for (const QString& s : ekSatirlar)
             ini += s.toUtf8() + '\n';
@@ -53,10 +53,7 @@ struct Kurulum {
         user.TerninalNo = terminal;
         dm = std::make_unique<TDataListeModul>(*props, user);
     }
-    ~Kurulum() {
-        dm.reset();
-        setIniFolder(QString());
-    }
+    ~Kurulum() { dm.reset(); }
     int giris(const QString& kod, const QString& sifre, int mod, bool kontrol = false) {
         return dm->KullaniciGirisTest(kod, sifre, kontrol, mod);
     }
@@ -300,7 +297,7 @@ private slots:
     void serverSettingsRow() {
         Kurulum k(m_server->port(), QStringLiteral("BAYI01"), 1);
         QCOMPARE(k.giris(QStringLiteral("BAYI01"), kDemoSifre, 1), 0);
-        const sql::Error hata = k.props->AyarlariYukle(k.dm->dbSirket());
+        const sql::Error hata = k.props->AyarlariYukle(k.dm->dbSirket()).error();
         QVERIFY2(!hata.isError(), qPrintable(hata.text));
         QCOMPARE(k.props->Company, QStringLiteral("Demo Otomotiv Yedek Parça B2B"));
         QCOMPARE(k.props->BannerLeftTekrar, 100);
@@ -424,7 +421,7 @@ private slots:
         QSqlDatabase::removeDatabase(QStringLiteral("silme"));
         Kurulum k(server.port(), QStringLiteral("BAYI01"), 1);
         QCOMPARE(k.giris(QStringLiteral("BAYI01"), kDemoSifre, 1), 0);
-        const sql::Error hata = k.props->AyarlariYukle(k.dm->dbSirket());
+        const sql::Error hata = k.props->AyarlariYukle(k.dm->dbSirket()).error();
         QVERIFY2(!hata.isError(), qPrintable(hata.text));
         QVERIFY(!k.props->Ekran.has_value());
         QVERIFY(k.props->Company.isEmpty());

@@ -33,7 +33,6 @@ namespace {
 // One installation logged in: Ayarlar.ini pointing at the server, the
 // settings, the current user, the data module.
 struct Kurulum {
-    TestDir dir;
     std::unique_ptr<TProperties> props;
     TProgramUser user;
     std::unique_ptr<TDataListeModul> dm;
@@ -41,15 +40,14 @@ struct Kurulum {
 
     // mod 0: sales representative login, else customer login.
     Kurulum(quint16 port, const QString& kod, int terminal, int mod) {
-        setIniFolder(dir.path());
-        const QByteArray ini = connectSection(port);
-        dir.write(QStringLiteral("Ayarlar.ini"), ini);
+        // The installation's settings folder only while the settings and the
+        // data module are made.
+        const TestKurulumu kurulum(port);
         props = std::make_unique<TProperties>();
         user.KullaniciKodu = kod;
         user.TerninalNo = terminal;
         dm = std::make_unique<TDataListeModul>(*props, user);
         sonuc = dm->KullaniciGirisTest(kod, QStringLiteral("1234"), false, mod);
-        setIniFolder(QString());
     }
     ~Kurulum() { dm.reset(); }
 };
@@ -156,7 +154,7 @@ private slots:
         TRehber rehber([&] { return k->dm->dbSirket(); }, nullptr);
         KayitPencere pencere;
         TMusteriSecim secim(*k->dm, k->user, *k->props, rehber, &pencere);
-        const sql::Error e = secim.MusteriYukle(QStringLiteral("BAYI02"), 1);
+        const sql::Error e = secim.MusteriYukle(QStringLiteral("BAYI02"), 1).error();
         QVERIFY2(!e.isError(), qPrintable(e.text));
 
         QSqlQuery q = StandinServer::query(
@@ -193,9 +191,9 @@ private slots:
         QCOMPARE(k->sonuc, 0);
         TRehber rehber([&] { return k->dm->dbSirket(); }, nullptr);
         TMusteriSecim secim(*k->dm, k->user, *k->props, rehber);
-        QVERIFY(!secim.MusteriYukle(QStringLiteral("BAYI01"), 1).isError());
+        QVERIFY(secim.MusteriYukle(QStringLiteral("BAYI01"), 1).ok());
         QVERIFY(!k->user.Cariisim.isEmpty());
-        QVERIFY(!secim.MusteriYukle(QStringLiteral("YOK.999"), 1).isError());
+        QVERIFY(secim.MusteriYukle(QStringLiteral("YOK.999"), 1).ok());
         QCOMPARE(k->user.CariKodu, QStringLiteral("YOK.999"));
         for (const QString& alan : {k->user.Cariisim, k->user.CariAdres, k->user.CariIl, k->user.CariIlce,
                                     k->user.CariTel, k->user.Durumu, k->user.AyniCari, k->user.KosulKodu})
@@ -225,7 +223,7 @@ private slots:
         pencere.sepetAcik = sepetAcik;
         pencere.kriter = kriter;
         TMusteriSecim secim(*k->dm, k->user, *k->props, rehber, &pencere);
-        QVERIFY(!secim.MusteriYukle(QStringLiteral("BAYI01"), 1).isError());
+        QVERIFY(secim.MusteriYukle(QStringLiteral("BAYI01"), 1).ok());
         QCOMPARE(pencere.cagrilar, (QStringList{QStringLiteral("bilgi"), beklenen}));
     }
 
@@ -258,7 +256,7 @@ private slots:
         TMusteriSecim secim(*k->dm, k->user, *k->props, rehber);
         k->user.SiparisGecebilme = false;
         k->user.Aramayapsin = false;
-        const sql::Error e = secim.YetkiYukle(kod, terminal);
+        const sql::Error e = secim.YetkiYukle(kod, terminal).error();
         QVERIFY2(!e.isError(), qPrintable(e.text));
         const CariYetkileri& y = secim.yetkiler();
         QCOMPARE(y.satirVar, satir);
@@ -290,14 +288,15 @@ private slots:
         QVERIFY(
             kodlar(QStringLiteral("SELECT COUNT(*) FROM TB_CARISABIT WHERE AYNICARI = ''")).value(0).toInt() >
             1);
-        sql::Error e;
-        QVERIFY(secim.AyniCariVarMi(QStringLiteral("BAYI01"), &e));
-        QVERIFY(!e.isError());
-        QVERIFY(!secim.AyniCariVarMi(QString(), &e)); // many customers have no group: never counts
-        QVERIFY(!e.isError());
-        QVERIFY(!secim.AyniCariVarMi(QStringLiteral("YOK-GRUP"), &e));
+        const Result<bool> grup = secim.AyniCariVarMi(QStringLiteral("BAYI01"));
+        QVERIFY(grup.ok());
+        QVERIFY(*grup);
+        const Result<bool> bos = secim.AyniCariVarMi(QString()); // many customers have no group: never counts
+        QVERIFY(bos.ok());
+        QVERIFY(!*bos);
+        QVERIFY(!secim.AyniCariVarMi(QStringLiteral("YOK-GRUP")).value());
         if (!tekli.isEmpty())
-            QVERIFY(!secim.AyniCariVarMi(tekli.first(), &e));
+            QVERIFY(!secim.AyniCariVarMi(tekli.first()).value());
     }
 
     void cariSecimKullanilabilir_data() {
@@ -352,7 +351,7 @@ private slots:
         TRehber rehber([&] { return k->dm->dbSirket(); }, &acici);
         KayitPencere pencere;
         TMusteriSecim secim(*k->dm, k->user, *k->props, rehber, &pencere);
-        QVERIFY(!secim.MusteriYukle(QStringLiteral("BAYI02"), 1).isError());
+        QVERIFY(secim.MusteriYukle(QStringLiteral("BAYI02"), 1).ok());
         pencere.cagrilar.clear();
 
         secim.ackCariSecim();
@@ -409,7 +408,7 @@ private slots:
         acici.cevap = QStringLiteral("BAYI05");
         TRehber rehber([&] { return k->dm->dbSirket(); }, &acici);
         TMusteriSecim secim(*k->dm, k->user, *k->props, rehber);
-        QVERIFY(!secim.MusteriYukle(QStringLiteral("BAYI01"), 1).isError());
+        QVERIFY(secim.MusteriYukle(QStringLiteral("BAYI01"), 1).ok());
         secim.ackCariSecim();
         QCOMPARE(acici.turler, QList<TRehberListType>{rbMusteri});
         QCOMPARE(acici.kisitlar, QStringList{QStringLiteral("AND AYNICARI <> '' AND AYNICARI ='BAYI01'")});
@@ -418,7 +417,7 @@ private slots:
         // The clause fits the view and finds the group.
         TRehberArama arama(rehberTanimi(rbMusteri));
         arama.kisitEkle(acici.kisitlar);
-        QVERIFY(!arama.ara(k->dm->dbSirket(), {}).isError());
+        QVERIFY(arama.ara(k->dm->dbSirket(), {}).ok());
         QCOMPARE(modelKodlari(arama.model(), QStringLiteral("cari_kod")),
                  (QStringList{QStringLiteral("BAYI01"), QStringLiteral("BAYI05")}));
 
@@ -478,8 +477,10 @@ private slots:
         TSolPanelCari panel;
         QAbstractItemModelTester tester(&panel.model(),
                                         QAbstractItemModelTester::FailureReportingMode::QtTest);
-        const sql::Error e = panel.SolPanelCariYukle(k->dm->dbSirket(), TSolPanelCari::Filtre(filtre), metin,
-                                                     *k->props, k->user);
+        const sql::Error e = panel
+                                 .SolPanelCariYukle(k->dm->dbSirket(), TSolPanelCari::Filtre(filtre), metin,
+                                                    *k->props, k->user)
+                                 .error();
         QVERIFY2(!e.isError(), qPrintable(e.text));
         const QStringList beklenen = kodlar(beklenenSql);
         QCOMPARE(modelKodlari(panel.model(), QStringLiteral("CARI_KOD")), beklenen);
@@ -491,12 +492,11 @@ private slots:
     void quickPanelAraWithEmptyTextDoesNothing() {
         auto k = giris(QStringLiteral("PLS01"), 1, 0);
         TSolPanelCari panel;
-        QVERIFY(!panel.SolPanelCariYukle(k->dm->dbSirket(), TSolPanelCari::Sepet, {}, *k->props, k->user)
-                     .isError());
+        QVERIFY(
+            panel.SolPanelCariYukle(k->dm->dbSirket(), TSolPanelCari::Sepet, {}, *k->props, k->user).ok());
         const int satir = panel.model().rowCount();
         QVERIFY(satir > 0);
-        QVERIFY(!panel.SolPanelCariYukle(k->dm->dbSirket(), TSolPanelCari::Ara, {}, *k->props, k->user)
-                     .isError());
+        QVERIFY(panel.SolPanelCariYukle(k->dm->dbSirket(), TSolPanelCari::Ara, {}, *k->props, k->user).ok());
         QCOMPARE(panel.model().rowCount(), satir);
         QCOMPARE(panel.sonFiltre(), TSolPanelCari::Sepet);
     }
@@ -507,10 +507,10 @@ private slots:
         auto k = giris(QStringLiteral("PLS01"), 1, 0);
         k->props->Vade_GecmisGun = 30;
         TSolPanelCari panel;
-        QVERIFY(!panel
-                     .SolPanelCariYukle(k->dm->dbSirket(), TSolPanelCari::Ara, QStringLiteral("BAYI01"),
-                                        *k->props, k->user)
-                     .isError());
+        QVERIFY(panel
+                    .SolPanelCariYukle(k->dm->dbSirket(), TSolPanelCari::Ara, QStringLiteral("BAYI01"),
+                                       *k->props, k->user)
+                    .ok());
         QCOMPARE(panel.model().rowCount(), 1);
         QCOMPARE(
             panel.model().deger(0, QStringLiteral("CARI_ISIM")).toString(),
@@ -550,8 +550,10 @@ private slots:
 
         TSolPanelCari panel;
         auto online = [&] {
-            const sql::Error e = panel.SolPanelCariYukle(rep->dm->dbSirket(), TSolPanelCari::Online, {},
-                                                         *rep->props, rep->user);
+            const sql::Error e =
+                panel
+                    .SolPanelCariYukle(rep->dm->dbSirket(), TSolPanelCari::Online, {}, *rep->props, rep->user)
+                    .error();
             return e.isError() ? QStringList{e.text}
                                : modelKodlari(panel.model(), QStringLiteral("CARI_KOD"));
         };
@@ -562,7 +564,7 @@ private slots:
         TOnlineMusteriler sayfa;
         QAbstractItemModelTester tester(&sayfa.model(),
                                         QAbstractItemModelTester::FailureReportingMode::QtTest);
-        sql::Error e = sayfa.yenile(rep->dm->dbSirket(), *rep->props, rep->user);
+        sql::Error e = sayfa.yenile(rep->dm->dbSirket(), *rep->props, rep->user).error();
         QVERIFY2(!e.isError(), qPrintable(e.text));
         const QStringList sayfadakiler = modelKodlari(sayfa.model(), QStringLiteral("cari_kod"));
         QVERIFY2(sayfadakiler.contains(QStringLiteral("BAYI01")) &&
@@ -577,13 +579,13 @@ private slots:
         QVERIFY(!sayfadakiler.contains(QStringLiteral("BAYI05"))); // the representative's own customers
         // Without a representative code (NULL): every online customer.
         rep->user.CariPlasiyerKodu.clear();
-        QVERIFY(!sayfa.yenile(rep->dm->dbSirket(), *rep->props, rep->user).isError());
+        QVERIFY(sayfa.yenile(rep->dm->dbSirket(), *rep->props, rep->user).ok());
         const QStringList hepsi = modelKodlari(sayfa.model(), QStringLiteral("cari_kod"));
         for (const char* kod : {"BAYI01", "BAYI02", "BAYI05"})
             QVERIFY2(hepsi.contains(QString::fromLatin1(kod)), kod);
         // Restricted to another representative's customers: none of them.
         rep->user.CariPlasiyerKodu = QStringLiteral("P03");
-        QVERIFY(!sayfa.yenile(rep->dm->dbSirket(), *rep->props, rep->user).isError());
+        QVERIFY(sayfa.yenile(rep->dm->dbSirket(), *rep->props, rep->user).ok());
         QVERIFY(!modelKodlari(sayfa.model(), QStringLiteral("cari_kod")).contains(QStringLiteral("BAYI01")));
         QVERIFY(modelKodlari(sayfa.model(), QStringLiteral("cari_kod")).contains(QStringLiteral("BAYI05")));
 
@@ -683,19 +685,19 @@ private slots:
         TRehber rehber([&] { return k->dm->dbSirket(); }, nullptr);
         TMusteriSecim secim(*k->dm, k->user, *k->props, rehber);
         QCOMPARE(k->user.CariPlasiyerKodu, QStringLiteral("P01"));
-        sql::Error e;
-        const auto kart = secim.TemsilciBilgiYukle(&e);
-        QVERIFY2(!e.isError(), qPrintable(e.text));
-        QVERIFY(kart.has_value());
+        const auto kart = secim.TemsilciBilgiYukle();
+        QVERIFY2(kart.ok(), qPrintable(kart.error().text));
+        QVERIFY(kart->has_value());
         QSqlQuery q = StandinServer::query(
             m_db, QStringLiteral("SELECT ACIKLAMA, CEPTEL, EMAIL FROM TB_PLSKAYIT WHERE KOD = 'P01'"));
         QVERIFY(q.next());
-        QCOMPARE(kart->ad, q.value(0).toString());
-        QCOMPARE(kart->cepTel, q.value(1).toString());
-        QCOMPARE(kart->email, q.value(2).toString());
+        QCOMPARE((*kart)->ad, q.value(0).toString());
+        QCOMPARE((*kart)->cepTel, q.value(1).toString());
+        QCOMPARE((*kart)->email, q.value(2).toString());
         k->user.CariPlasiyerKodu = QStringLiteral("YOK");
-        QVERIFY(!secim.TemsilciBilgiYukle(&e).has_value());
-        QVERIFY(!e.isError());
+        const auto yok = secim.TemsilciBilgiYukle();
+        QVERIFY(yok.ok());
+        QVERIFY(!yok->has_value());
     }
 
     void kullaniciEkranAyarla() {
@@ -704,10 +706,10 @@ private slots:
         k->props->StokDurumCaption = QStringLiteral("Merkez");
         k->props->IskKolon1 = QStringLiteral("İsk1");
         k->props->IskKolon7 = QStringLiteral("İsk7");
-        sql::Error e;
-        const KullaniciEkranAyari a =
-            KullaniciEkranAyarla(k->dm->dbSirket(), *k->props, k->user, QDate(2026, 3, 15), &e);
-        QVERIFY2(!e.isError(), qPrintable(e.text));
+        const Result<KullaniciEkranAyari> sonuc =
+            KullaniciEkranAyarla(k->dm->dbSirket(), *k->props, k->user, QDate(2026, 3, 15));
+        QVERIFY2(sonuc.ok(), qPrintable(sonuc.error().text));
+        const KullaniciEkranAyari& a = *sonuc;
         QVERIFY(a.dovizPaneli);
         const double euro =
             kodlar(
@@ -729,10 +731,10 @@ private slots:
 
         // A missing rate reads as 0.
         k->props->EuroID = 99;
-        const KullaniciEkranAyari b =
-            KullaniciEkranAyarla(k->dm->dbSirket(), *k->props, k->user, QDate(2026, 3, 15), &e);
-        QVERIFY(!e.isError());
-        QCOMPARE(b.euroKuru, QStringLiteral(",0000"));
+        const Result<KullaniciEkranAyari> b =
+            KullaniciEkranAyarla(k->dm->dbSirket(), *k->props, k->user, QDate(2026, 3, 15));
+        QVERIFY(b.ok());
+        QCOMPARE(b->euroKuru, QStringLiteral(",0000"));
     }
 
     void kurMetni_data() {

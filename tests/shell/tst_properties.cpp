@@ -2,7 +2,7 @@
 // the mapping of the server settings row onto the fields and screen effects.
 #include "BuiltInKeys.h"
 #include "Properties.h"
-#include "TestDir.h"
+#include "TestKurulumu.h"
 #include "Utilities.h"
 
 #include <QSqlField>
@@ -26,9 +26,8 @@ void iniYaz(const TestDir& dir, const QStringList& connect) {
 
 // Points the ini access at a throwaway folder for one test.
 struct IniKlasoru {
-    TestDir dir;
-    IniKlasoru() { setIniFolder(dir.path()); }
-    ~IniKlasoru() { setIniFolder(QString()); }
+    TestKurulumu kurulum;
+    const TestDir& dir = kurulum.dir();
 };
 
 // Every column of the settings row with a value of the server's type.
@@ -635,7 +634,7 @@ private slots:
                 return;
         }
         TProperties p;
-        const sql::Error hata = p.AyarSatiriniUygula(row);
+        const sql::Error hata = p.AyarSatiriniUygula(row).error();
         QVERIFY2(!hata.isError(), qPrintable(hata.text));
         QVERIFY(p.Ekran.has_value());
         for (const auto& [field, value] : expected) {
@@ -655,7 +654,7 @@ private slots:
         ayarla(row, QStringLiteral("ALTBANNER"), QStringLiteral("E"));
         row.remove(row.indexOf(QStringLiteral("RENK2")));
         TProperties p;
-        const sql::Error hata = p.AyarSatiriniUygula(row);
+        const sql::Error hata = p.AyarSatiriniUygula(row).error();
         QVERIFY(hata.isError());
         QCOMPARE(hata.text, QStringLiteral("Field 'RENK2' not found"));
         // Columns before the missing one were applied, later ones were not.

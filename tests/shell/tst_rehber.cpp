@@ -391,7 +391,7 @@ private slots:
     void everyKindRunsOnTheServer() {
         QFETCH(int, tur);
         TRehberArama arama(rehberTanimi(TRehberListType(tur)));
-        sql::Error e = arama.ara(m_db, {});
+        sql::Error e = arama.ara(m_db, {}).error();
         QVERIFY2(!e.isError(), qPrintable(e.text));
         QVERIFY2(arama.model().rowCount() > 0, "the demo company has rows for every lookup");
         QAbstractItemModelTester tester(&arama.model(),
@@ -402,7 +402,7 @@ private slots:
         const QString deger = arama.model().deger(0, ilk.kolon).toString();
         const QString donus = arama.donusDegeri(0);
         QVERIFY(!donus.isEmpty());
-        e = arama.ara(m_db, {{ilk.kolon, deger.left(4)}});
+        e = arama.ara(m_db, {{ilk.kolon, deger.left(4)}}).error();
         QVERIFY2(!e.isError(), qPrintable(e.text));
         QVERIFY(arama.model().rowCount() >= 1);
         QStringList donusler;
@@ -463,7 +463,7 @@ private slots:
         TRehberArama arama(rehberTanimi(rbCari));
         sql::Error e;
         // A text shaped like a clause is only text.
-        e = arama.ara(m_db, {{QStringLiteral("cari_isim"), QStringLiteral("x' OR '1'='1")}});
+        e = arama.ara(m_db, {{QStringLiteral("cari_isim"), QStringLiteral("x' OR '1'='1")}}).error();
         QVERIFY2(!e.isError(), qPrintable(e.text));
         QCOMPARE(arama.model().rowCount(), 0);
     }
@@ -471,7 +471,7 @@ private slots:
     void restrictionIsApplied() {
         TRehberArama arama(rehberTanimi(rbMusteri));
         arama.kisitEkle({QStringLiteral("AND AYNICARI <> '' AND AYNICARI ='BAYI01'")});
-        const sql::Error e = arama.ara(m_db, {});
+        const sql::Error e = arama.ara(m_db, {}).error();
         QVERIFY2(!e.isError(), qPrintable(e.text));
         QStringList kodlar;
         for (int r = 0; r < arama.model().rowCount(); ++r)
