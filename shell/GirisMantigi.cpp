@@ -10,15 +10,10 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
-#include <QNetworkRequest>
 #include <QProcess>
 #include <QSaveFile>
-#include <QTimer>
 #include <QUrl>
 
 namespace {
@@ -188,14 +183,13 @@ TGirisMantigi::Kapanis TGirisMantigi::girisDene(const QString& kod, const QStrin
     if (m_kurulum.girisModu == 1 && m_musteriYukle) {
         // A customer that does not load ends the check: the user is not
         // logged in, the window stays open and nothing of start-up runs.
-        const sql::Error e = m_musteriYukle(kod, m_user.TerninalNo);
-        if (e.isError()) {
+        if (const Result<void> yuklendi = m_musteriYukle(kod, m_user.TerninalNo); !yuklendi) {
             if (m_bekleme)
                 m_bekleme->gizle();
             if (m_hataBildir)
-                m_hataBildir(e);
+                m_hataBildir(yuklendi.error());
             else
-                sorguHatasiBildir(e);
+                sorguHatasiBildir(yuklendi.error());
             return Kapanis::AcikKalir;
         }
     }
@@ -235,34 +229,17 @@ QByteArray girisResmiIndir(const TProperties& props, const QString& medyaKlasoru
     if (!url.isValid())
         return {};
 
-    QNetworkAccessManager nam;
-    QNetworkRequest istek(url);
-    istek.setHeader(QNetworkRequest::UserAgentHeader, QStringLiteral("InetURL:/1.0"));
-    // A 302 answer counts as "there": follow it to the picture, but never
-    // from https to http.
-    istek.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
-    istek.setMaximumRedirectsAllowed(3);
-    istek.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
-    istek.setTransferTimeout(zamanAsimiMs);
-
-    std::unique_ptr<QNetworkReply> cevap(nam.get(istek));
-    QEventLoop dongu;
-    QTimer son;
-    son.setSingleShot(true);
-    QObject::connect(&son, &QTimer::timeout, &dongu, &QEventLoop::quit);
-    QObject::connect(cevap.get(), &QNetworkReply::finished, &dongu, &QEventLoop::quit);
-    son.start(zamanAsimiMs);
-    if (!cevap->isFinished())
-        dongu.exec(QEventLoop::ExcludeUserInputEvents);
-    if (!cevap->isFinished()) {
-        cevap->abort();
+    // A 302 answer counts as "there": follow it to the picture. Pictures are
+    // small; anything above 8 MB is not the logo.
+    HttpRequest istek;
+    istek.timeoutMs = zamanAsimiMs;
+    istek.followRedirects = true;
+    istek.maxRedirects = 3;
+    istek.maxBytes = 8 * 1024 * 1024;
+    const HttpAnswer cevap = httpGet(url, istek);
+    if (!cevap.answered || cevap.failed || cevap.status != 200)
         return {};
-    }
-    const int durum = cevap->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    if (cevap->error() != QNetworkReply::NoError || durum != 200)
-        return {};
-    // Pictures are small; anything above 8 MB is not the logo.
-    const QByteArray veri = cevap->read(8 * 1024 * 1024);
+    const QByteArray veri = cevap.body;
     if (veri.isEmpty())
         return {};
 

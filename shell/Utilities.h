@@ -1,17 +1,21 @@
 #pragma once
 
+#include "TextForms.h"
+
 #include <QByteArray>
 #include <QChar>
 #include <QString>
 #include <QTime>
+#include <QUrl>
 
 #include <optional>
 #include <stdexcept>
 
 // Free-standing operations shared by the whole client: amount in words,
-// Turkish letter mapping, the program's radix-64 text form, the password
-// digest, the cipher of stored connection values, the version text, small
-// network probes, ini access and a few text helpers. Everything that touches
+// small network probes, ini access and a few text helpers; the text forms
+// shared with the stand-in server (Turkish letter mapping, radix-64, the
+// password digest, the cipher of stored connection values, the version
+// text) are in TextForms.h. Everything that touches
 // the operating system goes through Platform.h; the message and question
 // boxes are MesajGoster/OnayAl in Messages.h.
 //
@@ -48,54 +52,35 @@ enum TutarYaziModu : int {
 // Throws AmountError for negative, non-finite and too large (>= 10^18) amounts.
 QString amountInWords(double amount, int mode, QChar decimalSeparator = QLatin1Char(','));
 
-// ------------------------------------------------------------ text forms
-
-// Replaces the six Turkish letters by the Windows-1252 letters with the same
-// byte value (Ş→Þ, ş→þ, İ→Ý, ı→ý, Ğ→Ð, ğ→ð); everything else stays.
-QString mapTurkishLetters(const QString& text);
-
-// The program's radix-64 alphabet: digits, upper-case, lower-case, '+', '-'.
-extern const char kRadix64Alphabet[65];
-
-// Bytes to radix-64 text: 6 bits per character, most significant first, the
-// last group padded with zero bits, no padding characters.
-QString radix64EncodeBytes(QByteArrayView bytes);
-// Radix-64 text to bytes; stops at the first character outside the alphabet
-// (for example '='); leftover bits shorter than a byte are dropped.
-QByteArray radix64DecodeBytes(QStringView text);
-// Text forms: the text's CP1254 bytes (characters without a CP1254 form, and
-// so every character above 255 that is not a CP1254 letter, become '?').
-QString radix64Encode(const QString& text);
-QString radix64Decode(const QString& text);
-
-// MD5 of the text's CP1254 bytes as 32 upper-case hexadecimal digits.
-QString passwordDigest(const QString& text);
-
-// Cipher of stored connection values: two-key Triple DES in ECB mode over the
-// text's CP1254 bytes; the final block (always present) carries the remaining
-// 0..7 bytes, zero-filled, with their count in its last byte; the result is
-// standard Base64. The 16-byte key is MD5 of the radix-64-decoded program key
-// and is derived on every call, never kept.
-QString encipher(const QString& text, const QString& programKey);
-// Inverse of encipher. std::nullopt when the input is not Base64, not a
-// whole number of blocks, or its final block is malformed (wrong key).
-std::optional<QString> tryDecipher(const QString& cipherText, const QString& programKey);
-// Like tryDecipher, but an empty text on any failure.
-QString decipher(const QString& cipherText, const QString& programKey);
-
 // ---------------------------------------------------------- the program
 
 // "%d.%d.%d.%d" version of an executable. For the running executable this is
 // the version the build carries; for another file the version the platform can
 // read from it (Windows version resource), else an empty text.
 QString SurumMetni(const QString& executablePath);
-// The running build's version text.
-QString buildVersionText();
 
 // ---------------------------------------------------------------- network
 // None of these throws; each gives its negative result on any failure and is
 // bounded by its time-out. They run a local event loop when an application
 // object exists; without one they give the negative result at once.
+
+// One blocking HTTP GET, bounded by timeoutMs overall; it runs a local event
+// loop that holds back user input. Sent as "InetURL:/1.0", never from or into
+// a cache.
+struct HttpRequest {
+    int timeoutMs = 5000;
+    bool followRedirects = false; // never from https to http
+    int maxRedirects = 50;
+    bool headersOnly = false;    // stop as soon as the status line is known
+    qint64 maxBytes = 64 * 1024; // of the body
+};
+struct HttpAnswer {
+    bool answered = false; // finished, or (headersOnly) the status is known
+    bool failed = false;   // finished with a network error
+    int status = 0;        // HTTP status; 0 when none arrived
+    QByteArray body;
+};
+HttpAnswer httpGet(const QUrl& url, const HttpRequest& request);
 
 // True when the address answers with HTTP status 200 or 302. Without a scheme
 // "http://" is put in front. Redirects are not followed; no cache is used.

@@ -6,7 +6,7 @@
 #include "SqliteFile.h"
 #include "Vocabulary.h"
 
-#include "Utilities.h"
+#include "TextForms.h"
 
 #include <QDateTime>
 #include <QDir>
