@@ -5,6 +5,7 @@
 #include "GirisMantigi.h"
 #include "Properties.h"
 #include "TestDir.h"
+#include "TestKurulumu.h"
 #include "Utilities.h"
 
 #include <QProcess>
@@ -37,7 +38,7 @@ private slots:
                            QStringLiteral("3"), QStringLiteral("--kullanici"), QStringLiteral("PLS01"),
                            QStringLiteral("--public-ip-url"), QString()}),
                  0);
-        setIniFolder(d.path());
+        const auto iniGeriAl = geciciIniKlasoru(d.path());
         const QString ham =
             iniRead(TProperties::iniDosyasi(), QStringLiteral("Connect"), QStringLiteral("Host"));
         QVERIFY(!ham.contains(QStringLiteral("127.0.0.1"))); // enciphered
@@ -61,7 +62,6 @@ private slots:
         QCOMPARE(KurulumAyarlari::oku().kullaniciKodu, QStringLiteral("BAYI01"));
         QCOMPARE(KurulumAyarlari::oku().girisModu, 1);
         QCOMPARE(TProperties().GetHostName(), QStringLiteral("127.0.0.1"));
-        setIniFolder(QString());
     }
 
     void refusesABadPort_data() {

@@ -9,11 +9,12 @@
 #include "ManualClock.h"
 #include "ScriptedPresenter.h"
 #include "StandinServer.h"
-#include "TestDir.h"
+#include "TestKurulumu.h"
 #include "TestNetwork.h"
 #include "Utilities.h"
 
 #include <QFile>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -133,17 +134,14 @@ private:
 
 // One installation and its main window logic.
 struct Program {
-    TestDir dir;
+    TestKurulumu kurulum;
     ManualClock clock;
     KayitPenceresi pencere;
     SahteGuncelleyici guncelleyici;
     std::unique_ptr<TListeMainMantigi> mantik;
 
-    Program(quint16 port, int mod, const QString& kurulumKodu, const QByteArray& ekIni = {}) {
-        setIniFolder(dir.path());
-        dir.write(QStringLiteral("Ayarlar.ini"),
-                  connectSection(port) + "[Kurulum]\nGirisModu=" + QByteArray::number(mod) +
-                      "\nTerminalNo=1\nKullaniciKodu=" + kurulumKodu.toUtf8() + "\n" + ekIni);
+    Program(quint16 port, int mod, const QString& kurulumKodu, const QByteArray& ekIni = {})
+        : kurulum(port, TestKurulumu::kurulumGrubu(mod, kurulumKodu) + ekIni) {
         mantik = std::make_unique<TListeMainMantigi>(pencere, clock);
         pencere.mantik = mantik.get();
         pencere.kod = kurulumKodu;
@@ -156,7 +154,6 @@ struct Program {
     ~Program() {
         mantik->ProgramClose();
         mantik.reset();
-        setIniFolder(QString());
     }
     // The steps from the login on, without the shutdown.
     QStringList adimlar() const { return pencere.adimlar; }
@@ -315,6 +312,8 @@ private slots:
         QFETCH(bool, mesaj);
         calistir(QStringLiteral("UPDATE TB_AYARLAR SET FATURA_KILIT = ?, FATURA_MESAJ = ?"),
                  {faturaKilit ? 1 : 0, QStringLiteral("Fatura işlemleriniz kilitli, muhasebeyi arayın")});
+        const auto geriAl =
+            qScopeGuard([this] { calistir(QStringLiteral("UPDATE TB_AYARLAR SET FATURA_KILIT = 0")); });
         ScriptedPresenter p;
         Program prg(m_server->port(), 1, QStringLiteral("BAYI02"));
         QVERIFY(prg.mantik->FormShow());
@@ -322,7 +321,6 @@ private slots:
         const bool var = !p.messages().isEmpty() &&
                          p.lastMessage() == QStringLiteral("Fatura işlemleriniz kilitli, muhasebeyi arayın");
         QCOMPARE(var, mesaj);
-        calistir(QStringLiteral("UPDATE TB_AYARLAR SET FATURA_KILIT = 0"));
     }
 
     void switchedOffProgramEndsWithTheServersMessage_data() {
@@ -514,9 +512,9 @@ private slots:
     }
 
     void updateStepOfThisPlatformSaysWhereToGetIt() {
-        TestDir d;
-        setIniFolder(d.path());
-        d.write(QStringLiteral("Ayarlar.ini"), "[Guncelleme]\nAdres=https://guncelleme.example/siparis\n");
+        TestKurulumu d;
+        d.dir().write(QStringLiteral("Ayarlar.ini"),
+                      "[Guncelleme]\nAdres=https://guncelleme.example/siparis\n");
         TProperties props;
         TGuncellemeBildirimi g(props);
         QVERIFY(!g.yeniSurumVar());
@@ -525,7 +523,6 @@ private slots:
         QCOMPARE(p.messages().size(), 1);
         QVERIFY(p.lastMessage().contains(QStringLiteral("2.0.0.0")));
         QVERIFY(p.lastMessage().contains(QStringLiteral("https://guncelleme.example/siparis")));
-        setIniFolder(QString());
     }
 
     void lostConnectionEndsWithoutQuestions() {

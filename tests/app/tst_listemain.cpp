@@ -12,10 +12,11 @@
 #include "GirisEkrani.h"
 #include "ListeMain.h"
 #include "ManualClock.h"
+#include "ModalDialog.h"
 #include "ScriptedPresenter.h"
 #include "StandinServer.h"
 #include "SurecPencereleri.h"
-#include "TestDir.h"
+#include "TestKurulumu.h"
 #include "TestNetwork.h"
 #include "UserPasswordChange.h"
 #include "Utilities.h"
@@ -26,6 +27,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QStandardItemModel>
 #include <QTableView>
@@ -38,7 +40,7 @@
 namespace {
 
 // Answers the modal windows as they come up, as a user would.
-class ModalSurucu : public QObject {
+class ModalSurucu {
 public:
     QString kod, sifre;
     bool vazgec = false;
@@ -48,30 +50,22 @@ public:
     QStringList gorulen;
     int sifreIptalDenemesi = 0;
 
-    ModalSurucu() {
-        m_timer.setInterval(20);
-        QObject::connect(&m_timer, &QTimer::timeout, this, [this] { bak(); });
-        m_timer.start();
-    }
-
 private:
-    void bak() {
-        QWidget* w = QApplication::activeModalWidget();
-        if (!w || !w->isVisible() || w == m_son)
-            return;
+    bool yanitla(QWidget* w) {
         if (auto* g = qobject_cast<TfrmGirisEkrani*>(w)) {
-            m_son = w;
             gorulen << QStringLiteral("giris");
             g->kullaniciKodu()->setText(kod);
             g->sifre()->setText(sifre);
             QTimer::singleShot(0, g,
                                [g, v = vazgec] { (v ? g->vazgecButton() : g->girisButton())->click(); });
-        } else if (auto* b = qobject_cast<TfrmBildirim*>(w)) {
+            return true;
+        }
+        if (auto* b = qobject_cast<TfrmBildirim*>(w)) {
             // A server notice at login: closed like the user would, by a click.
-            m_son = w;
             QTimer::singleShot(0, b, [b] { QTest::mouseClick(b, Qt::LeftButton); });
-        } else if (auto* r = qobject_cast<TBaseRehberForm*>(w)) {
-            m_son = w;
+            return true;
+        }
+        if (auto* r = qobject_cast<TBaseRehberForm*>(w)) {
             gorulen << QStringLiteral("rehber");
             QTimer::singleShot(0, r, [r, satir = rehberSatiri] {
                 r->Bul();
@@ -79,35 +73,26 @@ private:
                     r->grid()->setCurrentIndex(r->grid()->model()->index(satir, 0));
                 r->Tamam();
             });
-        } else if (auto* s = qobject_cast<TfrmUserPasswordChange*>(w)) {
+            return true;
+        }
+        if (auto* s = qobject_cast<TfrmUserPasswordChange*>(w)) {
             if (sifreIptalDenemesi == 0) {
                 ++sifreIptalDenemesi;
                 gorulen << QStringLiteral("sifre");
                 QTimer::singleShot(0, s, [s] { s->iptalButton()->click(); });
-                return; // still the same window: looked at again next time
+                return false; // still the same window: looked at again next time
             }
-            m_son = w;
             gorulen << QStringLiteral("sifre-degistir");
             s->eskiSifre()->setText(sifre);
             s->yeniSifre()->setText(yeniSifre);
             s->sifreTekrari()->setText(yeniSifre);
             QTimer::singleShot(0, s, [s] { s->tamamButton()->click(); });
+            return true;
         }
+        return false;
     }
 
-    QTimer m_timer;
-    QPointer<QWidget> m_son;
-};
-
-struct Kurulum {
-    TestDir dir;
-    Kurulum(quint16 port, int mod, const QString& kod, int terminal = 1, const QByteArray& ek = {}) {
-        setIniFolder(dir.path());
-        dir.write(QStringLiteral("Ayarlar.ini"),
-                  connectSection(port) + "[Kurulum]\nGirisModu=" + QByteArray::number(mod) + "\nTerminalNo=" +
-                      QByteArray::number(terminal) + "\nKullaniciKodu=" + kod.toUtf8() + "\n" + ek);
-    }
-    ~Kurulum() { setIniFolder(QString()); }
+    ModalYanitlayici m_yanitlayici{[this](QWidget* w) { return yanitla(w); }};
 };
 
 } // namespace
@@ -161,7 +146,7 @@ private slots:
         QFETCH(QStringList, pencereler);
         QFETCH(QString, gorunenButon);
         ScriptedPresenter p;
-        Kurulum k(m_server->port(), mod, kod);
+        TestKurulumu k(m_server->port(), TestKurulumu::kurulumGrubu(mod, kod));
         ManualClock clock;
         ModalSurucu surucu;
         surucu.kod = kod;
@@ -219,7 +204,7 @@ private slots:
 
     void switchedOffWhileRunningEndsOnTheSearchOrBasketPage() {
         ScriptedPresenter p;
-        Kurulum k(m_server->port(), 1, QStringLiteral("BAYI01"));
+        TestKurulumu k(m_server->port(), TestKurulumu::kurulumGrubu(1, QStringLiteral("BAYI01")));
         ManualClock clock;
         ModalSurucu surucu;
         surucu.kod = QStringLiteral("BAYI01");
@@ -245,7 +230,7 @@ private slots:
 
     void modalWindowsDimTheScreenWhenAsked() {
         ScriptedPresenter p;
-        Kurulum k(m_server->port(), 1, QStringLiteral("BAYI01"));
+        TestKurulumu k(m_server->port(), TestKurulumu::kurulumGrubu(1, QStringLiteral("BAYI01")));
         ManualClock clock;
         ModalSurucu surucu;
         surucu.kod = QStringLiteral("BAYI01");
@@ -295,6 +280,13 @@ private slots:
         for (const QString& kolon : kolonlar)
             eski << StandinServer::scalar(yonetim(), QStringLiteral("SELECT ") + kolon +
                                                          QStringLiteral(" FROM TB_AYARLAR"));
+        // The old values come back also when a check fails.
+        const auto geriAl = qScopeGuard([&] {
+            for (int n = 0; n < kolonlar.size(); ++n)
+                QVERIFY(
+                    ayar(QStringLiteral("UPDATE TB_AYARLAR SET ") + kolonlar.at(n) + QStringLiteral(" = ?"),
+                         {eski.at(n)}));
+        });
         QVERIFY(ayar(
             QStringLiteral("UPDATE TB_AYARLAR SET ISKATALOG = ?, KATALOG_NAME = ?, IADE_AKTIF = ?, "
                            "ISKAMPANYA = ?, SANALPOS_ISACTIVE = ?, SANALPOS_EXTERNAL = 0, PRG_BILGI = ?, "
@@ -302,7 +294,7 @@ private slots:
             {acik ? 1 : 0, QStringLiteral("Oto Katalog"), acik ? 1 : 0, acik ? 1 : 0, acik ? 1 : 0,
              QStringLiteral("Destek hattı 0850"), acik ? QStringLiteral("E") : QStringLiteral("H")}));
         ScriptedPresenter p;
-        Kurulum k(m_server->port(), 1, QStringLiteral("BAYI01"));
+        TestKurulumu k(m_server->port(), TestKurulumu::kurulumGrubu(1, QStringLiteral("BAYI01")));
         ManualClock clock;
         ModalSurucu surucu;
         surucu.kod = QStringLiteral("BAYI01");
@@ -322,13 +314,10 @@ private slots:
                  QStringLiteral("Destek hattı 0850"));
         p.expectQuestion(true);
         w.close();
-        for (int n = 0; n < kolonlar.size(); ++n)
-            QVERIFY(ayar(QStringLiteral("UPDATE TB_AYARLAR SET ") + kolonlar.at(n) + QStringLiteral(" = ?"),
-                         {eski.at(n)}));
     }
 
     void wheelOverAGridScrollsOneStep() {
-        Kurulum k(m_server->port(), 1, QStringLiteral("BAYI01"));
+        TestKurulumu k(m_server->port(), TestKurulumu::kurulumGrubu(1, QStringLiteral("BAYI01")));
         ManualClock clock;
         TfrmListeMain w(clock);
         QStandardItemModel model(200, 3);
@@ -358,7 +347,7 @@ private slots:
 
     void noOnClosingKeepsTheWindow() {
         ScriptedPresenter p;
-        Kurulum k(m_server->port(), 1, QStringLiteral("BAYI01"));
+        TestKurulumu k(m_server->port(), TestKurulumu::kurulumGrubu(1, QStringLiteral("BAYI01")));
         ManualClock clock;
         ModalSurucu surucu;
         surucu.kod = QStringLiteral("BAYI01");
@@ -381,7 +370,7 @@ private slots:
 
     void cancelledLoginEndsTheProgram() {
         ScriptedPresenter p;
-        Kurulum k(m_server->port(), 1, QStringLiteral("BAYI01"));
+        TestKurulumu k(m_server->port(), TestKurulumu::kurulumGrubu(1, QStringLiteral("BAYI01")));
         ManualClock clock;
         ModalSurucu surucu;
         surucu.vazgec = true;
@@ -398,8 +387,9 @@ private slots:
         // BAYI05 on terminal 1 logs in with the initial password of this
         // installation.
         ScriptedPresenter p;
-        Kurulum k(m_server->port(), 1, QStringLiteral("BAYI05"), 1,
-                  "IlkSifreOzeti=" + passwordDigest(QStringLiteral("1234")).toUtf8() + "\n");
+        TestKurulumu k(m_server->port(),
+                       TestKurulumu::kurulumGrubu(1, QStringLiteral("BAYI05"), 1) +
+                           "IlkSifreOzeti=" + passwordDigest(QStringLiteral("1234")).toUtf8() + "\n");
         ManualClock clock;
         ModalSurucu surucu;
         surucu.kod = QStringLiteral("BAYI05");

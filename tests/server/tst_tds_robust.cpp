@@ -2,6 +2,7 @@
 // and truncated input ends only that connection, a client vanishing in the
 // middle of a result disturbs nobody, attentions are acknowledged, packet
 // sizes follow the negotiated size.
+#include "Login7.h"
 #include "StandinServer.h"
 
 #include <QElapsedTimer>
@@ -54,48 +55,16 @@ QByteArray preLogin() {
 }
 
 QByteArray login7(const QString& user, const QString& password, const QString& database, quint32 packetSize) {
-    const QString host = QStringLiteral("rawhost");
-    const QString app = QStringLiteral("raw-client");
-    QByteArray pass = utf16(password);
-    for (char& c : pass) {
-        const auto b = static_cast<quint8>(c);
-        c = static_cast<char>((((b << 4) | (b >> 4)) & 0xFF) ^ 0xA5);
-    }
-    const QList<QByteArray> strings = {utf16(host),
-                                       utf16(user),
-                                       pass,
-                                       utf16(app),
-                                       utf16(QStringLiteral("srv")),
-                                       QByteArray(),
-                                       QByteArray(),
-                                       utf16(QStringLiteral("us_english")),
-                                       utf16(database)};
-    QByteArray fixed;
-    le32(fixed, 0); // length, patched below
-    le32(fixed, 0x74000004);
-    le32(fixed, packetSize);
-    le32(fixed, 7);
-    le32(fixed, 4242);
-    le32(fixed, 0);
-    fixed.append('\xE0').append('\x03').append('\x00').append('\x00');
-    le32(fixed, 0);
-    le32(fixed, 0x41F);
-    QByteArray data;
-    int offset = 94;
-    for (int i = 0; i < strings.size(); ++i) {
-        le16(fixed, static_cast<quint16>(offset + data.size()));
-        le16(fixed, static_cast<quint16>(strings[i].size() / 2));
-        data.append(strings[i]);
-    }
-    fixed.append(QByteArray(6, '\x01')); // client id
-    le32(fixed, 0);                      // SSPI
-    le32(fixed, 0);                      // attach db file
-    le32(fixed, 0);                      // change password
-    le32(fixed, 0);                      // SSPI long
-    Q_ASSERT(fixed.size() == 94);
-    QByteArray all = fixed + data;
-    qToLittleEndian<quint32>(static_cast<quint32>(all.size()), all.data());
-    return all;
+    Login7Alanlari l;
+    l.host = QStringLiteral("rawhost");
+    l.app = QStringLiteral("raw-client");
+    l.user = user;
+    l.password = password;
+    l.database = database;
+    l.packetSize = packetSize;
+    l.clientVersion = 7;
+    l.clientPid = 4242;
+    return login7Paketi(l);
 }
 
 QByteArray allHeaders() {

@@ -3,6 +3,7 @@
 // parsing, and truncated input raising a protocol error instead of reading
 // past the end.
 #include "Handshake.h"
+#include "Login7.h"
 #include "Tokens.h"
 #include "Wire.h"
 
@@ -41,41 +42,12 @@ QByteArray paramBytes(const WireType& t, const Value& v, const QString& name = Q
 }
 
 QByteArray loginBytes(const QString& user, const QString& password, const QString& app, const QString& db) {
-    auto u16 = [](const QString& s) {
-        QByteArray b;
-        putUtf16(b, s);
-        return b;
-    };
-    QByteArray pass = u16(password);
-    for (char& c : pass) {
-        const auto x = static_cast<std::uint8_t>(c);
-        c = static_cast<char>((((x << 4) | (x >> 4)) & 0xFF) ^ 0xA5);
-    }
-    const QList<QByteArray> strings = {
-        u16(QStringLiteral("host1")),      u16(user), pass, u16(app), u16(QStringLiteral("srv")), {}, {},
-        u16(QStringLiteral("us_english")), u16(db)};
-    QByteArray fixed;
-    put32(fixed, 0);
-    put32(fixed, 0x74000004);
-    put32(fixed, 8192);
-    put32(fixed, 1);
-    put32(fixed, 777);
-    put32(fixed, 0);
-    fixed.append(QByteArray::fromHex("E0030000"));
-    put32(fixed, 0);
-    put32(fixed, 0x41F);
-    QByteArray data;
-    for (const QByteArray& s : strings) {
-        put16(fixed, static_cast<std::uint16_t>(94 + data.size()));
-        put16(fixed, static_cast<std::uint16_t>(s.size() / 2));
-        data += s;
-    }
-    fixed.append(QByteArray(6, '\0'));
-    fixed.append(QByteArray(16, '\0'));
-    QByteArray all = fixed + data;
-    const auto n = static_cast<std::uint32_t>(all.size());
-    std::memcpy(all.data(), &n, 4);
-    return all;
+    Login7Alanlari l;
+    l.user = user;
+    l.password = password;
+    l.app = app;
+    l.database = db;
+    return login7Paketi(l);
 }
 
 } // namespace

@@ -12,7 +12,7 @@
 #include "Properties.h"
 #include "ScriptedPresenter.h"
 #include "StandinServer.h"
-#include "TestDir.h"
+#include "TestKurulumu.h"
 #include "TestNetwork.h"
 #include "Transfer.h"
 #include "Utilities.h"
@@ -66,7 +66,8 @@ public:
 // One installation: Ayarlar.ini with the server, the installation settings,
 // settings, current user, data module, login logic and window.
 struct Kurulum {
-    TestDir dir;
+    TestKurulumu kurulum;
+    const TestDir& dir = kurulum.dir();
     std::unique_ptr<TProperties> props;
     TProgramUser user;
     TOturum oturum;
@@ -77,7 +78,6 @@ struct Kurulum {
     QStringList musteriYuklenen;
 
     Kurulum(quint16 port, int mod, const QString& kod, int terminal, const QByteArray& ekIni = {}) {
-        setIniFolder(dir.path());
         QByteArray ini = connectSection(port) + ekIni;
         dir.write(QStringLiteral("Ayarlar.ini"), ini);
         KurulumAyarlari k = KurulumAyarlari::oku();
@@ -100,7 +100,6 @@ struct Kurulum {
         pencere.reset();
         mantik.reset();
         dm.reset();
-        setIniFolder(QString());
     }
     QString ini(const QString& section, const QString& key) const {
         return iniRead(dir.file(QStringLiteral("Ayarlar.ini")), section, key, QStringLiteral("<yok>"));
@@ -430,7 +429,7 @@ private slots:
 
     void defaultInitialPasswordIsASetting() {
         TestDir d;
-        setIniFolder(d.path());
+        const auto iniGeriAl = geciciIniKlasoru(d.path());
         QCOMPARE(KurulumAyarlari::oku().ilkSifreOzeti, passwordDigest(QStringLiteral("123")));
         QCOMPARE(KurulumAyarlari::oku().girisModu, 1);
         QCOMPARE(KurulumAyarlari::oku().terminalNo, 1);
@@ -440,7 +439,6 @@ private slots:
         QCOMPARE(k.girisModu, 0);
         QCOMPARE(k.terminalNo, 5);
         QCOMPARE(k.kullaniciKodu, QStringLiteral("PLS01"));
-        setIniFolder(QString());
     }
 
     void busyMarkIgnoresASecondRequest() {
@@ -529,7 +527,7 @@ private slots:
             });
         });
         TestDir d;
-        setIniFolder(d.path());
+        const auto iniGeriAl = geciciIniKlasoru(d.path());
         TProperties props;
         props.FGirisResmi = girisResmi;
         // No scheme: plain HTTP is put in front.
@@ -557,7 +555,6 @@ private slots:
         w.show();
         QVERIFY(!w.logo()->pixmap().isNull());
         w.hide();
-        setIniFolder(QString());
     }
 
     void remoteHelpStartsOnlyAProgramBesideTheClient() {

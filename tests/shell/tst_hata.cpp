@@ -17,6 +17,7 @@
 #include "SqlHelper.h"
 #include "StandinServer.h"
 #include "TestDir.h"
+#include "TestKurulumu.h"
 #include "TestNetwork.h"
 #include "Utilities.h"
 
@@ -298,7 +299,7 @@ private slots:
         QVERIFY2(m_server->isValid(), qPrintable(m_server->errorString()));
         ScriptedPresenter p;
         TestDir dir;
-        setIniFolder(dir.path());
+        const auto iniGeriAl = geciciIniKlasoru(dir.path());
         dir.write(QStringLiteral("Ayarlar.ini"), connectSection(m_server->port()));
         {
             TProperties props;
@@ -351,7 +352,6 @@ private slots:
                      QStringLiteral("Ana Makina ile bağlantı koptu. Daha sonra tekrar deneyiniz"));
             QVERIFY(m_server->start());
         }
-        setIniFolder(QString());
     }
 
     void reportLines() {
@@ -422,7 +422,7 @@ private slots:
         QFETCH(QString, cari);
         QFETCH(QString, isim);
         TestDir dir;
-        setIniFolder(dir.path());
+        const auto iniGeriAl = geciciIniKlasoru(dir.path());
         TProperties props;
         props.Company = QStringLiteral("Demo Otomotiv");
         TProgramUser user;
@@ -456,7 +456,6 @@ private slots:
         QCOMPARE(cikis, 0);
         QCOMPARE(satirlar(dir.read(QStringLiteral("siparis.log"))).size(), 1);
         HataYakalayanUygulama::instance()->setIsleyici({});
-        setIniFolder(QString());
     }
 
     // "Kaydet" then cancel keeps the window; a chosen file gets the report
@@ -493,7 +492,7 @@ private slots:
     // main window's hook, "Devam" does not.
     void windowFieldsAndExit() {
         TestDir dir;
-        setIniFolder(dir.path());
+        const auto iniGeriAl = geciciIniKlasoru(dir.path());
         TProperties props;
         TProgramUser user;
         ManualClock clock;
@@ -536,14 +535,13 @@ private slots:
         QCOMPARE(cikis, 1);
         QCOMPARE(satirlar(dir.read(QStringLiteral("siparis.log"))).size(), 2);
         HataYakalayanUygulama::instance()->setIsleyici({});
-        setIniFolder(QString());
     }
 
     // Mail settings: Ayarlar.ini overrides the build's endpoints; the
     // password is stored enciphered, else the build's radix-64 value.
     void mailSettings() {
         TestDir dir;
-        setIniFolder(dir.path());
+        const auto iniGeriAl = geciciIniKlasoru(dir.path());
         {
             TProperties props;
             props.Company = QStringLiteral("Demo");
@@ -570,7 +568,6 @@ private slots:
             QCOMPARE(a.alici, QStringLiteral("destek@test.example"));
             QCOMPARE(a.sifre, QStringLiteral("Yeni:Şifre"));
         }
-        setIniFolder(QString());
     }
 
     // "Tekrar Dene" puts the failed order back ('X' -> 'H') with its number

@@ -7,7 +7,7 @@
 #include "Properties.h"
 #include "ScriptedPresenter.h"
 #include "SqlHelper.h"
-#include "TestDir.h"
+#include "TestKurulumu.h"
 #include "TestNetwork.h"
 #include "Utilities.h"
 
@@ -22,10 +22,9 @@ QString sifrele(const QString& text) {
 
 // Throwaway ini folder, and a public-IP service that fails at once.
 struct Ortam {
-    TestDir dir;
+    TestKurulumu kurulum;
+    const TestDir& dir = kurulum.dir();
     FailingPublicIpLookup ipLookup;
-    Ortam() { setIniFolder(dir.path()); }
-    ~Ortam() { setIniFolder(QString()); }
     void connect(const QString& host, const QString& port) const {
         QByteArray text = "[Connect]\n";
         if (!host.isNull())

@@ -9,6 +9,7 @@
 #include "SifreDegistir.h"
 #include "StandinServer.h"
 #include "TestDir.h"
+#include "TestKurulumu.h"
 #include "TestNetwork.h"
 #include "UserPasswordChange.h"
 #include "Utilities.h"
@@ -229,7 +230,7 @@ private slots:
         QVERIFY2(q.isActive(), qPrintable(q.lastError().text()));
 
         TestDir dir;
-        setIniFolder(dir.path());
+        const auto iniGeriAl = geciciIniKlasoru(dir.path());
         dir.write(QStringLiteral("Ayarlar.ini"), connectSection(m_server->port()));
         TProperties props;
         TProgramUser u;
@@ -243,7 +244,6 @@ private slots:
             s.Tamam(QStringLiteral("eski5"), QStringLiteral("Çok-yeni"), QStringLiteral("Çok-yeni")).degisti);
         QCOMPARE(dm.KullaniciGirisTest(cari, QStringLiteral("eski5"), false, 1), 7);
         QCOMPARE(dm.KullaniciGirisTest(cari, QStringLiteral("Çok-yeni"), false, 1), 0);
-        setIniFolder(QString());
     }
 
     void mandatoryWindowCannotBeCancelled() {

@@ -1,8 +1,10 @@
 #pragma once
 
 #include "TestDir.h"
+#include "Utilities.h"
 
 #include <QByteArray>
+#include <QScopeGuard>
 #include <QString>
 
 // An installation in a throwaway folder: the folder is the settings folder
@@ -30,3 +32,10 @@ public:
 private:
     TestDir m_dir;
 };
+
+// Makes folder the settings folder until the returned guard goes, also when
+// a check fails on the way.
+[[nodiscard]] inline auto geciciIniKlasoru(const QString& folder) {
+    setIniFolder(folder);
+    return qScopeGuard([] { setIniFolder(QString()); });
+}
