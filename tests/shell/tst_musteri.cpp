@@ -14,6 +14,7 @@
 #include "SolPanelCari.h"
 #include "StandinServer.h"
 #include "TestDir.h"
+#include "TestKurulumu.h"
 #include "TestNetwork.h"
 #include "Utilities.h"
 
