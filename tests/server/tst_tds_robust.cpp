@@ -40,11 +40,6 @@ void le16(QByteArray& out, quint16 v) {
     out.append(static_cast<char>(v >> 8));
 }
 
-void le32(QByteArray& out, quint32 v) {
-    for (int i = 0; i < 4; ++i)
-        out.append(static_cast<char>((v >> (8 * i)) & 0xFF));
-}
-
 QByteArray preLogin() {
     // VERSION, ENCRYPTION (2: not supported), terminator, data.
     return QByteArray::fromHex("00000B0006"
