@@ -682,9 +682,9 @@ private:
         const voc::Province& ankara = provinces[3];
         // The fixed demo accounts (README): password 1234 on their terminals.
         const CustomerRow fixed[] = {
-            {"BAYI01", "DEMO OTO YEDEK PARÇA İTHALAT İHRACAT SANAYİ VE TİCARET LİMİTED ŞİRKETİ İKİTELLİ ŞUBESİ",
-             &istanbul, "İKİTELLİ", "P01", "A2", "BAYI",
-             "BAYI01", "A", 2, "1234"},
+            {"BAYI01",
+             "DEMO OTO YEDEK PARÇA İTHALAT İHRACAT SANAYİ VE TİCARET LİMİTED ŞİRKETİ İKİTELLİ ŞUBESİ",
+             &istanbul, "İKİTELLİ", "P01", "A2", "BAYI", "BAYI01", "A", 2, "1234"},
             {"BAYI02", "FATURA KİLİTLİ OTOMOTİV LTD. ŞTİ.", &istanbul, "BAĞCILAR", "P01", "B1", "SERVIS", "",
              "B", 1, "1234"},
             {"BAYI03", "TÜM İŞLEMLERE KİLİTLİ OTO TİC.", &istanbul, "ESENYURT", "P01", "B2", "SERVIS", "",
@@ -743,6 +743,12 @@ private:
             insertCustomer(customer, balance, terminal, c);
             m_customers.push_back(c.code);
         }
+        // The first five accounts of each representative's customer lookup
+        // (ordered by code) are open: a newcomer's first choice is usable.
+        m_company.exec("UPDATE TB_CARISABIT SET CARI_DURUMU = 'A' WHERE CARI_KOD IN ("
+                       "SELECT CARI_KOD FROM (SELECT CARI_KOD, ROW_NUMBER() OVER "
+                       "(PARTITION BY PLASIYER_KODU ORDER BY CARI_KOD) AS SIRA FROM TB_CARISABIT "
+                       "WHERE CARI_KOD LIKE '120.%') WHERE SIRA <= 5)");
     }
 
     // Open customer orders in the ERP: what the stock hints show as

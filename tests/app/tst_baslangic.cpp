@@ -416,7 +416,7 @@ private slots:
     void failedLogoutIsLoggedAndClosingProceeds() {
         ScriptedPresenter p;
         Program prg(m_server->port(), 1, QStringLiteral("BAYI01"));
-        const QString log = prg.dir.file(QStringLiteral("siparis.log"));
+        const QString log = prg.kurulum.dir().file(QStringLiteral("siparis.log"));
         prg.mantik->setLogDosyasi(log);
         QVERIFY(prg.mantik->FormShow());
         p.expectQuestion(true);

@@ -433,6 +433,12 @@ private slots:
         QVERIFY(
             db.value(QStringLiteral("SELECT COUNT(*) FROM TB_CARISABIT WHERE CARI_DURUMU = 'C'")).toInt() >
             1);
+        // A representative's customer lookup (by code) opens on open accounts.
+        QCOMPARE(db.value(QStringLiteral(
+                     "SELECT COUNT(*) FROM (SELECT CARI_DURUMU, ROW_NUMBER() OVER (PARTITION BY "
+                     "PLASIYER_KODU ORDER BY CARI_KOD) AS SIRA FROM TB_CARISABIT) WHERE SIRA <= 5 "
+                     "AND CARI_DURUMU <> 'A'")),
+                 QStringLiteral("0"));
         QVERIFY(
             db.value(QStringLiteral("SELECT COUNT(*) FROM (SELECT AYNICARI FROM VW_CARI WHERE AYNICARI <> '' "
                                     "GROUP BY AYNICARI HAVING COUNT(*) > 1)"))

@@ -385,7 +385,7 @@ private slots:
         TRehber rehber([&] { return k->dm->dbSirket(); }, &acici);
         KayitPencere pencere;
         TMusteriSecim secim(*k->dm, k->user, *k->props, rehber, &pencere);
-        QVERIFY(!secim.MusteriYukle(QStringLiteral("BAYI02"), 1).isError());
+        QVERIFY(secim.MusteriYukle(QStringLiteral("BAYI02"), 1).ok());
         pencere.cagrilar.clear();
 
         secim.ackCariSecim();
