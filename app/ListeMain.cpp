@@ -249,8 +249,10 @@ void TfrmListeMain::GorunumAyarla() {
     m_musteriIsim->setStyleSheet(QStringLiteral("QLabel { background: %1; color: %2; }")
                                      .arg(gradyan(p.FP_NameBarColorStar, p.FP_NameBarColorStop),
                                           tColor(p.FP_NameBarTextColor).name()));
-    // Saved control states are not restored yet, and Qt's own texts are
-    // shown untranslated.
+    // The edit control that has the focus, in every window of the program.
+    qApp->setStyleSheet(QStringLiteral("QLineEdit:focus, QAbstractSpinBox:focus, QComboBox:editable:focus, "
+                                       "QPlainTextEdit:focus, QTextEdit:focus { background: %1; }")
+                            .arg(tColor(p.FP_ComponentsFocusColor).name()));
 }
 
 // ------------------------------------------------------------- pages

@@ -345,6 +345,29 @@ private slots:
         QCOMPARE(bar->value(), bar->singleStep());
     }
 
+    // The focused edit control, in the main window's dialogs too, has the
+    // settings' focus colour; the others keep the plain base colour.
+    void focusedEditHasTheFocusColour() {
+        TestKurulumu k(m_server->port(), TestKurulumu::kurulumGrubu(1, QStringLiteral("BAYI01")));
+        ManualClock clock;
+        TfrmListeMain w(clock);
+        QDialog pencere;
+        auto* odakli = new QLineEdit(&pencere);
+        auto* diger = new QLineEdit(&pencere);
+        diger->move(0, 40);
+        pencere.show();
+        pencere.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&pencere));
+        odakli->setFocus();
+        QTRY_VERIFY(odakli->hasFocus());
+        const auto ortasi = [](QLineEdit* e) {
+            const QImage resim = e->grab().toImage();
+            return QColor(resim.pixel(resim.width() / 2, resim.height() / 2));
+        };
+        QCOMPARE(ortasi(odakli), tColor(0xB9FFFF));
+        QVERIFY(ortasi(diger) != tColor(0xB9FFFF));
+    }
+
     void noOnClosingKeepsTheWindow() {
         ScriptedPresenter p;
         TestKurulumu k(m_server->port(), TestKurulumu::kurulumGrubu(1, QStringLiteral("BAYI01")));
