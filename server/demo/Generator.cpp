@@ -847,6 +847,7 @@ void installSchemaScripts(const QString& companyPath, const QString& erpPath) {
     config.databases = {{kCompanyDatabase, companyPath}, {kErpDatabase, erpPath}};
     config.defaultDatabase = kCompanyDatabase;
     Engine engine(config);
+    registerProcedures(engine);
     installSchema(engine, kCompanyDatabase, {{QStringLiteral("ErpDatabase"), kErpDatabase}});
 }
 

@@ -1,5 +1,7 @@
 #include "SqliteBuiltins.h"
 
+#include <string>
+
 namespace standin::sql::builtins {
 
 void upperFn(sqlite3_context* ctx, int, sqlite3_value** argv) {
@@ -91,9 +93,45 @@ void rightFn(sqlite3_context* ctx, int, sqlite3_value** argv) {
     resultText(ctx, textOf(argv[0]).right(n));
 }
 
+namespace {
+
+// The ASCII bytes of a text value, folded as foldChar folds them (A-Z to
+// a-z, I to a byte no ASCII text holds, as I folds to dotless i); false for a
+// value that is not text or holds a byte above 127.
+bool foldedAscii(sqlite3_value* v, std::string& out) {
+    if (sqlite3_value_type(v) != SQLITE_TEXT)
+        return false;
+    const auto* p = sqlite3_value_text(v);
+    const int n = sqlite3_value_bytes(v);
+    out.resize(std::size_t(n));
+    for (int i = 0; i < n; ++i) {
+        const unsigned char c = p[i];
+        if (c >= 128)
+            return false;
+        out[std::size_t(i)] = c == 'I' ? char(0x80) : (c >= 'A' && c <= 'Z') ? char(c + 32) : char(c);
+    }
+    return true;
+}
+
+} // namespace
+
 void charIndexFn(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
     if (anyNull(argc, argv)) {
         sqlite3_result_null(ctx);
+        return;
+    }
+    // Plain ASCII on both sides (codes, folded search keys): the same answer
+    // without converting either text, which a search over every row of a
+    // large table calls for.
+    thread_local std::string asciiFind, asciiIn;
+    if (foldedAscii(argv[0], asciiFind) && foldedAscii(argv[1], asciiIn)) {
+        std::int64_t start = argc == 3 ? intArg(argv[2]) : 1;
+        if (start < 1)
+            start = 1;
+        const auto at = asciiFind.empty() || std::size_t(start - 1) > asciiIn.size()
+                            ? std::string::npos
+                            : asciiIn.find(asciiFind, std::size_t(start - 1));
+        sqlite3_result_int64(ctx, at == std::string::npos ? 0 : std::int64_t(at) + 1);
         return;
     }
     const QString find = foldText(textOf(argv[0]));

@@ -46,6 +46,20 @@ private slots:
                                        << "0";
         QTest::newRow("charindex case-insensitive") << "SELECT CHARINDEX('C', 'abcabc')"
                                                     << "3";
+        QTest::newRow("charindex start") << "SELECT CHARINDEX('C', 'abcabc', 4)"
+                                         << "6";
+        QTest::newRow("charindex start past the end") << "SELECT CHARINDEX('C', 'abc', 9)"
+                                                      << "0";
+        QTest::newRow("charindex empty") << "SELECT CHARINDEX('', 'abc')"
+                                         << "0";
+        QTest::newRow("charindex dotted i is not I") << "SELECT CHARINDEX('i', 'FILTRE')"
+                                                     << "0";
+        QTest::newRow("charindex I") << "SELECT CHARINDEX('I', 'filtre FILTRE')"
+                                     << "9";
+        QTest::newRow("charindex Turkish I") << "SELECT CHARINDEX(N'İ', 'filtre')"
+                                             << "2";
+        QTest::newRow("charindex percent is plain") << "SELECT CHARINDEX('%', 'a%b')"
+                                                    << "2";
         QTest::newRow("len ignores trailing spaces") << "SELECT LEN('abc  ')"
                                                      << "3";
         QTest::newRow("left right") << "SELECT LEFT('abcdef', 2) + RIGHT('abcdef', 2)"
