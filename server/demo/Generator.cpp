@@ -682,9 +682,9 @@ private:
         const voc::Province& ankara = provinces[3];
         // The fixed demo accounts (README): password 1234 on their terminals.
         const CustomerRow fixed[] = {
-            {"BAYI01",
-             "DEMO OTO YEDEK PARÇA İTHALAT İHRACAT SANAYİ VE TİCARET LİMİTED ŞİRKETİ İKİTELLİ ŞUBESİ",
-             &istanbul, "İKİTELLİ", "P01", "A2", "BAYI", "BAYI01", "A", 2, "1234"},
+            {"BAYI01", "DEMO OTO YEDEK PARÇA İTHALAT İHRACAT SANAYİ VE TİCARET LİMİTED ŞİRKETİ İKİTELLİ ŞUBESİ",
+             &istanbul, "İKİTELLİ", "P01", "A2", "BAYI",
+             "BAYI01", "A", 2, "1234"},
             {"BAYI02", "FATURA KİLİTLİ OTOMOTİV LTD. ŞTİ.", &istanbul, "BAĞCILAR", "P01", "B1", "SERVIS", "",
              "B", 1, "1234"},
             {"BAYI03", "TÜM İŞLEMLERE KİLİTLİ OTO TİC.", &istanbul, "ESENYURT", "P01", "B2", "SERVIS", "",
