@@ -3,6 +3,7 @@
 #include "Messages.h"
 #include "ProgramUser.h"
 #include "UrunModeli.h"
+#include "Utilities.h"
 
 void AramaGecmisi::ekle(const TArama& arama) {
     for (int i = 0; i < kBoyut - 1; ++i)
@@ -140,6 +141,93 @@ QString listeSql(bool katalogGorunum) {
            QStringLiteral(
                " :METIN,:MARKA,:CARIKOD,:ANAGRUP,:ALTGRUP1,:ALTGRUP2,:ARACMARKA,:ARACMODEL,:MUADIL,"
                ":TAMAMLAYICI,:STOKDURUM,:KMP,:YENI,:ISPLASIYER");
+}
+
+// ---------------------------------------------------------------- lists
+
+namespace {
+
+Result<QStringList> ilkKolonlar(sql::Query& q, const QString& kolon = {}) {
+    if (!q.exec())
+        return q.error();
+    QStringList out;
+    while (q.next())
+        out << (kolon.isEmpty() ? q.value(0) : q.value(kolon)).toString();
+    if (q.error().isError())
+        return q.error();
+    return out;
+}
+
+Result<QList<ListeOgesi>> ogeler(sql::Query& q) {
+    if (!q.exec())
+        return q.error();
+    QList<ListeOgesi> out;
+    while (q.next())
+        out << ListeOgesi{q.value(0).toString(), q.value(1).toString()};
+    if (q.error().isError())
+        return q.error();
+    return out;
+}
+
+} // namespace
+
+Result<QStringList> tedarikciler(const QSqlDatabase& db) {
+    sql::Query q(db);
+    q.prepare(QStringLiteral("EXEC ap_Marka"));
+    return ilkKolonlar(q, QStringLiteral("MARKA"));
+}
+
+Result<QStringList> aracMarkalari(const QSqlDatabase& db) {
+    sql::Query q(db);
+    q.prepare(QStringLiteral("EXEC ap_AracMarka"));
+    return ilkKolonlar(q);
+}
+
+Result<QStringList> aracModelleri(const QSqlDatabase& db, const QString& marka) {
+    sql::Query q(db);
+    q.prepare(QStringLiteral("EXEC ap_AracModel :MARKA"));
+    q.bind(QStringLiteral("MARKA"), marka);
+    return ilkKolonlar(q);
+}
+
+Result<QList<ListeOgesi>> anaKategoriler(const QSqlDatabase& db) {
+    sql::Query q(db);
+    q.prepare(QStringLiteral("EXEC ap_AnaKategori"));
+    return ogeler(q);
+}
+
+Result<QList<ListeOgesi>> altKategoriler(const QSqlDatabase& db, const QString& anaDeger) {
+    sql::Query q(db);
+    q.prepare(QStringLiteral("EXEC ap_AltKategori :KOD"));
+    q.bind(QStringLiteral("KOD"), QString(anaDeger + QLatin1Char('%')));
+    return ogeler(q);
+}
+
+Result<QList<ListeOgesi>> altKategoriler2(const QSqlDatabase& db) {
+    sql::Query q(db);
+    q.prepare(QStringLiteral("EXEC ap_AltKategori2"));
+    return ogeler(q);
+}
+
+Result<QStringList> tedarikciListesi(const QSqlDatabase& db) {
+    sql::Query q(db);
+    q.prepare(QStringLiteral(
+        "SELECT MARKA FROM VW_LISTE where ISNULL(MARKA,'')<>'' GROUP BY MARKA order by MARKA"));
+    return ilkKolonlar(q);
+}
+
+Result<QString> urunBilgisi(const QSqlDatabase& db, const QString& stokKodu) {
+    sql::Query q(db);
+    q.prepare(QStringLiteral("select BILGI from TBLSTOKBIL WHERE STOK_KODU=:STOKKODU"));
+    q.bind(QStringLiteral("STOKKODU"), mapTurkishLetters(stokKodu));
+    if (!q.exec())
+        return q.error();
+    QString bilgi;
+    if (q.next())
+        bilgi = q.value(0).toString();
+    if (q.error().isError())
+        return q.error();
+    return bilgi;
 }
 
 // ---------------------------------------------------------------- TAramaMantigi

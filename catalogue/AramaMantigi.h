@@ -101,6 +101,31 @@ TArama gecmisKaydi(const AramaKriterleri& k);
 // "EXEC ap_Liste :METIN,..." (ap_ListeNew in the catalogue view).
 QString listeSql(bool katalogGorunum);
 
+// ---- the filter panel's lists and the product information text
+
+// An entry of a value list: value and text.
+struct ListeOgesi {
+    QString deger;
+    QString metin;
+    bool operator==(const ListeOgesi&) const = default;
+};
+
+// "EXEC ap_Marka": MARKA of each row.
+Result<QStringList> tedarikciler(const QSqlDatabase& db);
+// "EXEC ap_AracMarka" / "EXEC ap_AracModel :MARKA": the first column of each row.
+Result<QStringList> aracMarkalari(const QSqlDatabase& db);
+Result<QStringList> aracModelleri(const QSqlDatabase& db, const QString& marka);
+// "EXEC ap_AnaKategori", "EXEC ap_AltKategori :KOD" (KOD: the main value
+// followed by "%"), "EXEC ap_AltKategori2": value and text of each row.
+Result<QList<ListeOgesi>> anaKategoriler(const QSqlDatabase& db);
+Result<QList<ListeOgesi>> altKategoriler(const QSqlDatabase& db, const QString& anaDeger);
+Result<QList<ListeOgesi>> altKategoriler2(const QSqlDatabase& db);
+// The supplier list window's brands (VW_LISTE).
+Result<QStringList> tedarikciListesi(const QSqlDatabase& db);
+// The product information text of the F12 panel (TBLSTOKBIL, the code in
+// the ERP's letter form); empty when there is none.
+Result<QString> urunBilgisi(const QSqlDatabase& db, const QString& stokKodu);
+
 // The search: checks, starting the load into the model, and what follows
 // when the rows are in (the empty-result message, the log row, the history).
 class TAramaMantigi : public QObject {

@@ -55,6 +55,7 @@ struct HucreRengi {
 enum class SatirStili { Temel, Kampanya, Renk1, Renk2, Renk3 };
 
 enum class CiftTiklama { SepeteEkle, Resim, Muadil, Tamamlayici, Hicbiri };
+Q_DECLARE_METATYPE(CiftTiklama)
 
 // One row's values by result column name (case-insensitive); invalid when
 // the result has no such column or the value is NULL.

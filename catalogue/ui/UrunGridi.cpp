@@ -1,0 +1,162 @@
+#include "UrunGridi.h"
+
+#include "Messages.h"
+#include "UrunIkonlari.h"
+
+#include <QHeaderView>
+#include <QHelpEvent>
+#include <QKeyEvent>
+#include <QPainter>
+#include <QToolTip>
+
+namespace {
+
+QColor renk(uint rgb) {
+    return QColor::fromRgb(QRgb(0xFF000000u | rgb));
+}
+
+constexpr int kResimGenisligi = 200;
+constexpr int kIpucuSuresiMs = 10000;
+
+} // namespace
+
+void UrunHucreCizici::initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const {
+    QStyledItemDelegate::initStyleOption(option, index);
+    const auto stil = SatirStili(index.data(UrunModeli::SatirStiliRolu).toInt());
+    switch (stil) {
+    case SatirStili::Kampanya:
+        option->font.setBold(true);
+        option->backgroundBrush = QBrush(Qt::white);
+        break;
+    case SatirStili::Renk1:
+    case SatirStili::Renk2:
+    case SatirStili::Renk3: {
+        const std::optional<QColor>& c = stil == SatirStili::Renk1   ? renk1
+                                         : stil == SatirStili::Renk2 ? renk2
+                                                                     : renk3;
+        if (c)
+            option->backgroundBrush = QBrush(*c);
+        break;
+    }
+    case SatirStili::Temel:
+        break;
+    }
+    if (index.data(UrunModeli::KalinRolu).toBool()) {
+        option->font.setBold(true);
+        option->backgroundBrush = QBrush(Qt::white);
+    }
+    const QVariant zemin = index.data(UrunModeli::ZeminRolu);
+    if (zemin.isValid()) {
+        option->backgroundBrush = QBrush(renk(zemin.toUInt()));
+        option->palette.setColor(QPalette::Text, renk(index.data(UrunModeli::YaziRengiRolu).toUInt()));
+    }
+}
+
+void UrunHucreCizici::paint(QPainter* painter, const QStyleOptionViewItem& option,
+                            const QModelIndex& index) const {
+    QStyleOptionViewItem o = option;
+    initStyleOption(&o, index);
+    const auto tablo = IkonTablosu(index.data(UrunModeli::IkonTablosuRolu).toInt());
+    if (tablo == IkonTablosu::Yok) {
+        QStyledItemDelegate::paint(painter, option, index);
+        return;
+    }
+    // The background and the selection as for any cell, then the icon.
+    o.text.clear();
+    QStyledItemDelegate::paint(painter, o, QModelIndex());
+    if (o.backgroundBrush.style() != Qt::NoBrush && !(o.state & QStyle::State_Selected))
+        painter->fillRect(o.rect, o.backgroundBrush);
+    if (tablo == IkonTablosu::Resim && katalogGorunum) {
+        QPixmap resim;
+        if (resim.loadFromData(index.data(UrunModeli::ResimRolu).toByteArray()))
+            painter->drawPixmap(o.rect,
+                                resim.scaled(o.rect.size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
+        return;
+    }
+    const QPixmap ikon = UrunIkonlari::ikon(tablo, index.data(UrunModeli::IkonRolu).toString());
+    if (ikon.isNull())
+        return;
+    const QPoint yer(o.rect.x() + (o.rect.width() - ikon.width()) / 2,
+                     o.rect.y() + (o.rect.height() - ikon.height()) / 2);
+    painter->drawPixmap(yer, ikon);
+}
+
+QSize UrunHucreCizici::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const {
+    if (katalogGorunum && IkonTablosu(index.data(UrunModeli::IkonTablosuRolu).toInt()) == IkonTablosu::Resim)
+        return {kResimGenisligi, kResimGenisligi * 3 / 4};
+    return QStyledItemDelegate::sizeHint(option, index);
+}
+
+TUrunGridi::TUrunGridi(UrunModeli* model, QWidget* parent)
+    : QTableView(parent)
+    , m_model(model)
+    , m_cizici(new UrunHucreCizici(this)) {
+    setModel(model);
+    setItemDelegate(m_cizici);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setAlternatingRowColors(true);
+    setWordWrap(false);
+    horizontalHeader()->setFixedHeight(35);
+    horizontalHeader()->setHighlightSections(false);
+    verticalHeader()->setDefaultSectionSize(22);
+    verticalHeader()->hide();
+    setAccessibleName(QStringLiteral("Ürün listesi"));
+    connect(this, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& index) {
+        if (index.isValid())
+            emit ciftTiklandi(m_model->ciftTiklama(index), index.row());
+    });
+    connect(m_model, &QAbstractItemModel::modelReset, this, &TUrunGridi::kolonlariUygula);
+    kolonlariUygula();
+}
+
+void TUrunGridi::kolonlariUygula() {
+    const QList<UrunKolonu>& k = m_model->kolonlar();
+    for (int i = 0; i < k.size(); ++i) {
+        setColumnHidden(i, !k.at(i).gorunur);
+        const bool resim = k.at(i).tur == KolonTuru::Resim && m_cizici->katalogGorunum;
+        setColumnWidth(i, resim ? kResimGenisligi : k.at(i).genislik);
+    }
+    verticalHeader()->setDefaultSectionSize(m_cizici->katalogGorunum ? kResimGenisligi * 3 / 4 : 22);
+}
+
+int TUrunGridi::seciliSatir() const {
+    const QModelIndex i = currentIndex();
+    return i.isValid() ? i.row() : -1;
+}
+
+QString TUrunGridi::ipucuMetni(const QModelIndex& index) {
+    const Result<QString> h = m_model->ipucu(index);
+    if (!h) {
+        if (m_hata)
+            m_hata(h.error());
+        else
+            sorguHatasiBildir(h.error());
+        return {};
+    }
+    return QString(*h).replace(QLatin1Char('\r'), QLatin1Char('\n'));
+}
+
+bool TUrunGridi::viewportEvent(QEvent* event) {
+    if (event->type() == QEvent::ToolTip) {
+        auto* yardim = static_cast<QHelpEvent*>(event);
+        const QModelIndex index = indexAt(yardim->pos());
+        const QString metin = index.isValid() ? ipucuMetni(index) : QString();
+        if (metin.isEmpty())
+            QToolTip::hideText();
+        else
+            QToolTip::showText(yardim->globalPos(), metin, viewport(), visualRect(index), kIpucuSuresiMs);
+        return true;
+    }
+    return QTableView::viewportEvent(event);
+}
+
+void TUrunGridi::keyPressEvent(QKeyEvent* event) {
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && m_model->acikMi() &&
+        m_model->rowCount() > 0 && seciliSatir() >= 0) {
+        emit enterBasildi(seciliSatir());
+        return;
+    }
+    QTableView::keyPressEvent(event);
+}
