@@ -1,6 +1,7 @@
 #include "Eklentiler.h"
 
 #include "HizliCariEklentisi.h"
+#include "KatalogEklentisi.h"
 #include "ListeMain.h"
 #include "SunucuMesajlariEklentisi.h"
 
@@ -9,4 +10,6 @@ void programEklentileriniEkle(TfrmListeMain& pencere) {
     // shell
     m.eklentiEkle(std::make_unique<SunucuMesajlariEklentisi>(&pencere));
     m.eklentiEkle(std::make_unique<HizliCariEklentisi>(&pencere));
+    // catalogue
+    m.eklentiEkle(std::make_unique<KatalogEklentisi>([&m] { return m.aktiflikSaati().dakika(); }));
 }

@@ -36,6 +36,11 @@ const QHash<QString, ParametreVaryasyonu>& parametreVaryasyonlari() {
     return tablo;
 }
 
+const QHash<QString, QList<ArayuzDegisikligi>>& arayuzVaryasyonlari() {
+    static const QHash<QString, QList<ArayuzDegisikligi>> tablo;
+    return tablo;
+}
+
 UrunYukleyici::Parametreler aramaParametreleri(const AramaKriterleri& k, const TProgramUser& user,
                                                ParametreVaryasyonu varyasyon) {
     QString anaGrup = k.anaKategori < 1 ? QString() : k.anaKategoriDeger + QLatin1Char('%');

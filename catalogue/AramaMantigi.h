@@ -87,6 +87,27 @@ enum class ParametreVaryasyonu {
 // Company-brand code -> variation. Client configuration: ships empty.
 const QHash<QString, ParametreVaryasyonu>& parametreVaryasyonlari();
 
+// A change of the search page that a company-brand variation makes.
+struct ArayuzDegisikligi {
+    enum class Tur {
+        KolonBasligi, // a grid column's caption (hedef: the column's object name)
+        KolonGizle,
+        KolonGoster,
+        KolonBagla,    // bind a grid column to another result column (deger)
+        KontrolGoster, // a control of the filter panel (hedef: its object name)
+        KontrolGizle,
+        Etiket,       // a label's text
+        AraYaziniz,   // the call-us text and the matching stock-status entry
+        AltKategori2, // load the sub-category 2 list
+    };
+    Tur tur;
+    QString hedef;
+    QString deger;
+};
+// Company-brand code -> the changes of its installation, applied once after
+// login. Client configuration: ships empty.
+const QHash<QString, QList<ArayuzDegisikligi>>& arayuzVaryasyonlari();
+
 // The procedure's parameters, in the statement's order.
 UrunYukleyici::Parametreler aramaParametreleri(const AramaKriterleri& k, const TProgramUser& user,
                                                ParametreVaryasyonu varyasyon = ParametreVaryasyonu::Yok);

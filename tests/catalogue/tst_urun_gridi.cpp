@@ -1,10 +1,13 @@
 // The product grid view offscreen: icons for every coded value, drawing a
 // filled grid, Enter and double-click with what the cell asks for, hidden
 // columns, and the hint of a cell through the view.
+#include "TedarikciListesi.h"
 #include "UrunGridi.h"
 #include "UrunIkonlari.h"
 
 #include <QHeaderView>
+#include <QListWidget>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -39,6 +42,7 @@ private slots:
     void everyCodedValueHasAnIcon();
     void drawsAndReportsRows();
     void hintThroughTheView();
+    void supplierList();
 };
 
 void TestUrunGridi::everyCodedValueHasAnIcon_data() {
@@ -121,6 +125,35 @@ void TestUrunGridi::hintThroughTheView() {
              QStringLiteral("Fabrikada var."));
     QCOMPARE(grid.ipucuMetni(model->index(0, kolonBul(k, QStringLiteral("kampanya")))),
              QStringLiteral("Yüzde Kampanyası"));
+}
+
+void TestUrunGridi::supplierList() {
+    const QStringList tedarikciler{QStringLiteral("BOSCH"), QStringLiteral("FERODO"),
+                                   QStringLiteral("TEXTAR"), QStringLiteral("ÖZÇELİK FREN"),
+                                   QStringLiteral("bosch alt")};
+    {
+        TfrmTedarikciListesi pencere(tedarikciler);
+        pencere.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&pencere));
+        QCOMPARE(pencere.windowTitle(), QStringLiteral("Tedarikçi Listesi"));
+        QCOMPARE(pencere.liste()->count(), 5);
+        // The key's code finds the upper-case name only.
+        QTest::keyRelease(pencere.liste(), Qt::Key_T);
+        QCOMPARE(pencere.liste()->currentItem()->text(), QStringLiteral("TEXTAR"));
+        QTest::keyRelease(pencere.liste(), Qt::Key_B);
+        QCOMPARE(pencere.liste()->currentItem()->text(), QStringLiteral("BOSCH"));
+        QTest::mouseClick(pencere.iptalButton(), Qt::LeftButton);
+        QCOMPARE(pencere.result(), int(QDialog::Rejected));
+        QVERIFY(pencere.secilen().isEmpty());
+    }
+    TfrmTedarikciListesi pencere(tedarikciler);
+    pencere.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&pencere));
+    QListWidgetItem* ferodo = pencere.liste()->item(1);
+    QTest::mouseClick(pencere.liste()->viewport(), Qt::LeftButton, {},
+                      pencere.liste()->visualItemRect(ferodo).center());
+    QCOMPARE(pencere.result(), int(QDialog::Accepted));
+    QCOMPARE(pencere.secilen(), QStringLiteral("FERODO"));
 }
 
 QTEST_MAIN(TestUrunGridi)

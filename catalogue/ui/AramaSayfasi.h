@@ -1,0 +1,131 @@
+#pragma once
+
+#include "AramaMantigi.h"
+#include "Sayfa.h"
+#include "UrunEylemleri.h"
+#include "UrunGridi.h"
+
+#include <QPointer>
+
+#include <functional>
+
+class QAction;
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QPlainTextEdit;
+class QPushButton;
+class TProgramUser;
+class TProperties;
+
+// The search page ("Arama"): the filter panel over the product grid, the
+// product information panel (F12) under it, the context menu of the grid.
+// Widgets and wiring only: the search is TAramaMantigi's, the grid's rules
+// UrunModeli's.
+//
+// Objects: anaKategoriComboBox, altKategoriComboBox, altKategori2ComboBox,
+// hizliAramaLineEdit, tedarikciLabel, tedarikciComboBox, kampanyaCheckBox,
+// yeniCheckBox, aracMarkaComboBox, aracModelComboBox, stokDurumComboBox,
+// orjinalKoduLineEdit, grupKoduLineEdit, yedekCheckBox (the last three
+// hidden unless a variation shows them), muadilLineEdit, tamamlayiciLineEdit
+// (always hidden), bulButton, temizleButton, oncekiButton, katalogButton,
+// urunGridi, satirSayisiLabel, urunBilgileriGroupBox, urunBilgisiTextEdit.
+class TAramaSayfasi : public TSayfa {
+    Q_OBJECT
+public:
+    struct Baglam {
+        TAramaMantigi* mantik = nullptr;
+        UrunModeli* model = nullptr;
+        const TProgramUser* user = nullptr;
+        const TProperties* props = nullptr;
+        std::function<QSqlDatabase()> baglanti;
+        const UrunEylemleri* eylemler = nullptr;
+        // Opens the supplier list and returns the chosen supplier (empty:
+        // none). Tests replace it.
+        std::function<QString(QWidget* ebeveyn)> tedarikciSec;
+    };
+
+    TAramaSayfasi(Baglam baglam, QWidget* parent = nullptr);
+
+    // The filter lists loaded after login: supplier, vehicle make, main
+    // category. Failures go to the handler.
+    void filtreListeleriniYukle();
+    // The criteria in the controls.
+    AramaKriterleri kriterler() const;
+    // Actions of the panel.
+    void bul();
+    void temizle();
+    void oncekiArama();
+    void hizliAramayaGit();          // Ctrl+F
+    void urunBilgileriGosterGizle(); // F12
+    // Applies a company-brand variation's changes.
+    void varyasyonUygula(const QList<ArayuzDegisikligi>& degisiklikler);
+    // Runs a search by equivalence code and empties the field again.
+    void muadilAra(const QString& muadilKod);
+
+    void sayfaGosterildi() override;
+    void yetkileriUygula(const CariYetkileri& y) override;
+    void ekranAyarlariniUygula(const TProperties& p, const KullaniciEkleri& e,
+                               const KullaniciEkranAyari& a) override;
+
+    TUrunGridi* grid() const { return m_grid; }
+    QComboBox* anaKategori() const { return m_anaKategori; }
+    QComboBox* altKategori() const { return m_altKategori; }
+    QComboBox* altKategori2() const { return m_altKategori2; }
+    QLineEdit* hizliArama() const { return m_hizli; }
+    QComboBox* tedarikci() const { return m_tedarikci; }
+    QCheckBox* kampanya() const { return m_kampanya; }
+    QCheckBox* yeni() const { return m_yeni; }
+    QComboBox* aracMarka() const { return m_aracMarka; }
+    QComboBox* aracModel() const { return m_aracModel; }
+    QComboBox* stokDurum() const { return m_stokDurum; }
+    QLineEdit* orjinalKodu() const { return m_orjinalKodu; }
+    QLineEdit* grupKodu() const { return m_grupKodu; }
+    QLineEdit* muadil() const { return m_muadil; }
+    QPushButton* bulButton() const { return m_bul; }
+    QLabel* satirSayisi() const { return m_satirSayisi; }
+    QGroupBox* urunBilgileri() const { return m_bilgiPanel; }
+    QPlainTextEdit* urunBilgisi() const { return m_bilgi; }
+    QMenu* baglamMenusu(); // the context menu for the current row (built anew)
+
+protected:
+    bool eventFilter(QObject* nesne, QEvent* olay) override;
+
+private:
+    void kur();
+    void baglamEylemleriniKur();
+    void anaKategoriDegisti();
+    void aracMarkaDegisti();
+    void satirSayisiniGoster();
+    void aramaBitti(int satirSayisi);
+    void bilgiPaneliniYenile();
+    void gridCiftTiklandi(CiftTiklama ne, int satir);
+    bool urunEylemiCalistir(const QString& nesneAdi, int satir);
+    void hataBildir(const sql::Error& hata);
+    void sunumAyarlariniGuncelle();
+
+    Baglam m_b;
+    TUrunGridi* m_grid = nullptr;
+    QComboBox *m_anaKategori, *m_altKategori, *m_altKategori2, *m_tedarikci, *m_aracMarka, *m_aracModel,
+        *m_stokDurum;
+    QLineEdit *m_hizli, *m_orjinalKodu, *m_grupKodu, *m_muadil, *m_tamamlayici;
+    QCheckBox *m_kampanya, *m_yeni, *m_yedek;
+    QPushButton *m_bul, *m_temizle, *m_onceki, *m_katalog;
+    QLabel* m_tedarikciLabel;
+    QLabel* m_satirSayisi;
+    QGroupBox* m_bilgiPanel;
+    QList<QLabel*> m_oranEtiketleri; // İSK1..7 captions of the panel
+    QList<QLabel*> m_oranDegerleri;
+    QLabel *m_listeFiyat, *m_netMaliyet, *m_kdvliMaliyet;
+    QPlainTextEdit* m_bilgi;
+    struct BaglamEylemi {
+        QAction* eylem;
+        std::function<bool()> goster; // shown for this user
+    };
+    QList<BaglamEylemi> m_baglamEylemleri;
+    bool m_muadilGorunur = true;
+    bool m_listeYukleniyor = false;
+};
