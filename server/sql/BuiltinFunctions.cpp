@@ -40,7 +40,7 @@ const std::vector<BuiltinFunction> kBuiltins = {
     // aggregates
     {"COUNT", 1, 1, F::Count, "count({args}){over}", R::Fixed, ofType(SqlType::Int)},
     {"COUNT_BIG", 1, 1, F::Count, "count({args}){over}", R::Fixed, ofType(SqlType::BigInt)},
-    {"SUM", 1, 1, F::Aggregate, "sum({distinct}{args}){over}", R::Sum, {}},
+    {"SUM", 1, 1, F::Aggregate, "tsql_sum({distinct}{args}){over}", R::Sum, {}},
     {"AVG", 1, 1, F::Aggregate, "avg({distinct}{args}){over}", R::Average, {}},
     {"MIN", 1, 1, F::Aggregate, "min({distinct}{args}){over}", R::FirstArgument, {}},
     {"MAX", 1, 1, F::Aggregate, "max({distinct}{args}){over}", R::FirstArgument, {}},
@@ -363,6 +363,11 @@ Ex Parser::builtinCall(const QString& name, const BuiltinFunction& first) {
         type = wholeText(args[0].hint) ? ofType(SqlType::NVarChar, -1) : f.resultType;
         break;
     }
+
+    // FLOOR and CEILING of a decimal are whole: decimal(p, 0).
+    if (f.result == ResultRule::NumberArgument && type && type->type == SqlType::Decimal &&
+        (qstrcmp(f.name, "FLOOR") == 0 || qstrcmp(f.name, "CEILING") == 0))
+        type->scale = 0;
 
     // Fill the SQLite form.
     const QString form = QString::fromLatin1(f.sqlite);

@@ -83,7 +83,7 @@ void Engine::registerFunction(const QString& name, int argCount,
     }
     // Translations made before may have refused the name.
     std::lock_guard lock(d->cacheMutex);
-    d->translations.clear();
+    d->clearTranslations();
 }
 
 void Engine::registerSynonym(const QString& database, const QString& name, const QString& target) {

@@ -20,6 +20,13 @@ using namespace sql;
 
 inline constexpr int kMaxNesting = 32;
 inline constexpr size_t kTranslationCacheSize = 2000;
+// The cache also stays within this many characters of batch text (the
+// translations are about as large again), and a batch longer than
+// kLongestCachedBatch is translated each time: a client sending large
+// batches of ever new text (generated INSERTs, a fuzzer) must not make the
+// cache hold gigabytes.
+inline constexpr qsizetype kTranslationCacheChars = 8 * 1024 * 1024;
+inline constexpr qsizetype kLongestCachedBatch = 64 * 1024;
 inline constexpr int kStatementCacheSize = 400;
 inline constexpr int kTypeLookahead = 100;
 
@@ -60,6 +67,7 @@ struct Engine::Impl {
 
     std::mutex cacheMutex;
     QHash<QString, std::shared_ptr<const StmtList>> translations;
+    qsizetype translationChars = 0; // of the keys in translations
 
     QString databaseName(const QString& name) const {
         for (const DatabaseFile& d : config.databases)
@@ -112,7 +120,12 @@ struct Engine::Impl {
                 e->bodies.clear();
         }
         std::lock_guard lock(cacheMutex);
+        clearTranslations();
+    }
+    // With cacheMutex held.
+    void clearTranslations() {
         translations.clear();
+        translationChars = 0;
     }
 
     // Procedures and synonyms created with T-SQL and kept in a database
@@ -152,10 +165,14 @@ struct Engine::Impl {
                 return it.value();
         }
         auto list = std::make_shared<const StmtList>(translate(sql, context(currentDb)));
+        if (k.size() > kLongestCachedBatch)
+            return list;
         std::lock_guard lock(cacheMutex);
-        if (size_t(translations.size()) >= kTranslationCacheSize)
-            translations.clear();
+        if (size_t(translations.size()) >= kTranslationCacheSize ||
+            translationChars + k.size() > kTranslationCacheChars)
+            clearTranslations();
         translations.insert(k, list);
+        translationChars += k.size();
         return list;
     }
 };

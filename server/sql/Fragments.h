@@ -70,6 +70,16 @@ struct Ex {
         }
     }
     bool text() const { return hint && hint->isText(); }
+    bool decimal() const { return hint && (hint->type == SqlType::Decimal || hint->type == SqlType::Money); }
+    // Decimal or money with more digits than a double holds exactly.
+    bool wideDecimal() const { return decimal() && hint->precision > 15; }
+    // A number whose sum or difference with another such still fits a
+    // double's 15 digits: int and smaller, decimal of 14 digits at most.
+    bool narrowNumber() const {
+        return numeric() && hint->type != SqlType::BigInt && hint->type != SqlType::Money &&
+               (hint->type != SqlType::Decimal || hint->precision <= 14);
+    }
+    bool floating() const { return hint && (hint->type == SqlType::Float || hint->type == SqlType::Real); }
 };
 
 inline TypeSpec ofType(SqlType type, int length = 4000) {

@@ -108,6 +108,13 @@ void registerBuiltins(sqlite3* db, FunctionHost* h) {
         {"lower", 1, guarded<lowerFn>, true},
         {"tsql_add", 2, guarded<tsqlAdd>, true},
         {"tsql_sub", 2, guarded<tsqlSub>, true},
+        {"tsql_add", 3, guarded<tsqlAdd>, true},
+        {"tsql_sub", 3, guarded<tsqlSub>, true},
+        {"tsql_mul", 2, guarded<tsqlMul>, true},
+        {"tsql_mul", 3, guarded<tsqlMul>, true},
+        {"tsql_cmp", 2, guarded<tsqlCompare>, true},
+        {"tsql_decimal", 1, guarded<decimalFn>, true},
+        {"tsql_store", 3, guarded<storeFn>, true},
         {"tsql_div", 2, guarded<tsqlDiv>, true},
         {"tsql_mod", 2, guarded<tsqlMod>, true},
         {"tsql_len", 1, guarded<lenFn>, true},
@@ -153,6 +160,8 @@ void registerBuiltins(sqlite3* db, FunctionHost* h) {
                                    nullptr, nullptr, nullptr);
     sqlite3_create_function_v2(db, "tsql_scalar", 1, SQLITE_UTF8, nullptr, nullptr, scalarStep, scalarFinal,
                                nullptr);
+    sqlite3_create_window_function(db, "tsql_sum", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
+                                   guarded<sumStep>, sumValue, sumValue, guarded<sumInverse>, nullptr);
     sqlite3_create_collation_v2(db, "TURKISH_CI_AS", SQLITE_UTF8, nullptr, collate, nullptr);
 }
 

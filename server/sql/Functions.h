@@ -47,6 +47,9 @@ Value fromSqlite(sqlite3_value* value);
 Value columnValue(sqlite3_stmt* statement, int column);
 int bindValue(sqlite3_stmt* statement, int index, const Value& value);
 void resultValue(sqlite3_context* context, const Value& value);
+// A decimal as SQLite keeps it: a double while 15 significant digits hold it,
+// else its stored text (decimals::storedText).
+void resultDecimal(sqlite3_context* context, const Decimal& value);
 // Reports an SQL Server error from inside a function; the engine reads it
 // back from the SQLite error text.
 void resultError(sqlite3_context* context, const SqlMessage& message);

@@ -1,15 +1,8 @@
 #include "SqliteBuiltins.h"
 
+#include <cstring>
+
 namespace standin::sql::builtins {
-
-namespace {
-
-double roundHalfAway(double v, int digits) {
-    const double f = std::pow(10.0, digits);
-    return std::round(v * f) / f;
-}
-
-} // namespace
 
 void roundFn(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
     if (anyNull(std::min(argc, 2), argv)) {
@@ -27,39 +20,57 @@ void roundFn(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
         sqlite3_result_int64(ctx, v);
         return;
     }
-    const double v = std::get<double>(convertValue(fromSqlite(argv[0]), TypeSpec{SqlType::Float}));
-    if (truncate) {
-        const double f = std::pow(10.0, digits);
-        sqlite3_result_double(ctx, std::trunc(v * f) / f);
-    } else {
-        sqlite3_result_double(ctx, roundHalfAway(v, digits));
+    // Rounded as a decimal, exactly: 2.675 is 2.68 and the 38th digit counts.
+    const Value v = fromSqlite(argv[0]);
+    const auto exact = decimals::decimalOf(v.index() == 4 ? convertValue(v, TypeSpec{SqlType::Float}) : v);
+    if (!exact)
+        throw makeError(8114, 16, QStringLiteral("Error converting data type varchar to float."));
+    const auto r = decimals::roundTo(*exact, digits, truncate);
+    if (!r)
+        throw makeError(
+            8115, 16,
+            QStringLiteral("Arithmetic overflow error converting expression to data type numeric."));
+    resultDecimal(ctx, *r);
+}
+
+void decimalFn(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    const auto d = decimals::parse(argText(argv[0]));
+    if (!d)
+        throw makeError(
+            8115, 16,
+            QStringLiteral("Arithmetic overflow error converting expression to data type numeric."));
+    resultDecimal(ctx, *d);
+}
+
+// FLOOR (down = true) and CEILING: integers as they are, decimals exactly.
+void wholeNumberFn(sqlite3_context* ctx, sqlite3_value* arg, bool down) {
+    if (sqlite3_value_type(arg) == SQLITE_NULL) {
+        sqlite3_result_null(ctx);
+        return;
     }
+    if (sqlite3_value_type(arg) == SQLITE_INTEGER) {
+        sqlite3_result_int64(ctx, sqlite3_value_int64(arg));
+        return;
+    }
+    const Value v = fromSqlite(arg);
+    if (const auto* d = std::get_if<Decimal>(&v)) {
+        Decimal whole = *decimals::rescale(*d, 0, true);
+        const Decimal back = *decimals::rescale(whole, d->scale);
+        if (decimals::compare(back, *d) != 0)
+            whole.units += down ? (decimals::isNegative(*d) ? -1 : 0) : (decimals::isNegative(*d) ? 0 : 1);
+        resultDecimal(ctx, whole);
+        return;
+    }
+    const double x = std::get<double>(convertValue(v, TypeSpec{SqlType::Float}));
+    sqlite3_result_double(ctx, down ? std::floor(x) : std::ceil(x));
 }
 
 void floorFn(sqlite3_context* ctx, int, sqlite3_value** argv) {
-    if (anyNull(1, argv)) {
-        sqlite3_result_null(ctx);
-        return;
-    }
-    if (sqlite3_value_type(argv[0]) == SQLITE_INTEGER) {
-        sqlite3_result_int64(ctx, sqlite3_value_int64(argv[0]));
-        return;
-    }
-    sqlite3_result_double(
-        ctx, std::floor(std::get<double>(convertValue(fromSqlite(argv[0]), TypeSpec{SqlType::Float}))));
+    wholeNumberFn(ctx, argv[0], true);
 }
 
 void ceilingFn(sqlite3_context* ctx, int, sqlite3_value** argv) {
-    if (anyNull(1, argv)) {
-        sqlite3_result_null(ctx);
-        return;
-    }
-    if (sqlite3_value_type(argv[0]) == SQLITE_INTEGER) {
-        sqlite3_result_int64(ctx, sqlite3_value_int64(argv[0]));
-        return;
-    }
-    sqlite3_result_double(
-        ctx, std::ceil(std::get<double>(convertValue(fromSqlite(argv[0]), TypeSpec{SqlType::Float}))));
+    wholeNumberFn(ctx, argv[0], false);
 }
 
 void mathFn(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
@@ -116,6 +127,100 @@ void isNumericFn(sqlite3_context* ctx, int, sqlite3_value** argv) {
         return;
     }
     sqlite3_result_int(ctx, t == SQLITE_TEXT && parseNumber(argText(argv[0])) ? 1 : 0);
+}
+
+// SUM: integers add up exactly as bigint, anything else as a decimal of up
+// to 38 digits (doubles by their shortest digits), so that a column
+// of amounts adds up to the cent however many rows it has. Also a window
+// function (the inverse takes a row out).
+struct SumState {
+    std::int64_t rows;    // non-NULL values taken in
+    std::int64_t inexact; // of them, values that are not integers
+    // The sum so far, copied in and out: SQLite's aggregate memory is
+    // aligned to 8 bytes only, a 128-bit integer wants 16.
+    unsigned char sum[sizeof(Decimal)];
+    Decimal get() const {
+        Decimal d;
+        std::memcpy(&d, sum, sizeof d);
+        return d;
+    }
+    void set(const Decimal& d) { std::memcpy(sum, &d, sizeof d); }
+};
+
+namespace {
+
+void sumTake(sqlite3_context* ctx, sqlite3_value* arg, bool remove) {
+    if (sqlite3_value_type(arg) == SQLITE_NULL)
+        return;
+    auto* state = static_cast<SumState*>(sqlite3_aggregate_context(ctx, sizeof(SumState)));
+    if (!state)
+        return;
+    std::optional<Decimal> x;
+    switch (sqlite3_value_type(arg)) {
+    case SQLITE_INTEGER:
+        x = decimals::fromInteger(sqlite3_value_int64(arg));
+        break;
+    case SQLITE_TEXT: {
+        const Value v = fromSqlite(arg);
+        x = decimals::decimalOf(v.index() == 4 ? convertValue(v, TypeSpec{SqlType::Float}) : v);
+        break;
+    }
+    default:
+        x = decimals::fromDouble(sqlite3_value_double(arg));
+        break;
+    }
+    if (!x)
+        throw makeError(
+            8115, 16, QStringLiteral("Arithmetic overflow error converting expression to data type float."));
+    const bool integer = sqlite3_value_type(arg) == SQLITE_INTEGER;
+    if (state->rows == 0 && state->inexact == 0)
+        state->set(Decimal{});
+    const auto sum = remove ? decimals::subtract(state->get(), *x) : decimals::add(state->get(), *x);
+    if (!sum)
+        throw makeError(
+            8115, 16,
+            QStringLiteral("Arithmetic overflow error converting expression to data type numeric."));
+    state->set(*sum);
+    state->rows += remove ? -1 : 1;
+    if (!integer)
+        state->inexact += remove ? -1 : 1;
+}
+
+void sumResult(sqlite3_context* ctx) {
+    auto* state = static_cast<SumState*>(sqlite3_aggregate_context(ctx, 0));
+    if (!state || state->rows == 0) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    const Decimal sum = state->get();
+    if (state->inexact == 0) {
+        const auto n = decimals::integerPart(sum);
+        if (!n)
+            throw makeError(
+                8115, 16,
+                QStringLiteral("Arithmetic overflow error converting expression to data type bigint."));
+        sqlite3_result_int64(ctx, *n);
+        return;
+    }
+    resultDecimal(ctx, sum);
+}
+
+} // namespace
+
+void sumStep(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    sumTake(ctx, argv[0], false);
+}
+
+void sumInverse(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    sumTake(ctx, argv[0], true);
+}
+
+void sumValue(sqlite3_context* ctx) {
+    try {
+        sumResult(ctx);
+    } catch (const SqlMessage& m) {
+        resultError(ctx, m);
+    }
 }
 
 } // namespace standin::sql::builtins

@@ -241,6 +241,8 @@ QString Parser::declText(const TypeSpec& t) {
     QString name = typeName(t.type).toUpper();
     if (t.type == SqlType::Decimal)
         return QStringLiteral("DECIMAL(%1,%2)").arg(t.precision).arg(t.scale);
+    if (t.type == SqlType::Money && t.precision == kSmallMoneyPrecision)
+        return QStringLiteral("SMALLMONEY");
     if (t.isText() || t.type == SqlType::VarBinary)
         return name + u'(' + QString::number(t.length < 0 ? -1 : t.length) + u')';
     return name;

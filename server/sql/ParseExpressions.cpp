@@ -58,6 +58,11 @@ Ex Parser::parsePredicate() {
             if (isKw(u"ANY") || isKw(u"ALL") || isKw(u"SOME"))
                 throw unsupported(peek().text);
             Ex r = parseAdditive();
+            // Decimals beyond a double's 15 digits compare exactly.
+            if (l.wideDecimal() || r.wideDecimal())
+                return Ex{QStringLiteral("(tsql_cmp(") + l.sql + QStringLiteral(", ") + r.sql +
+                              QStringLiteral(") ") + op + QStringLiteral(" 0)"),
+                          ofType(SqlType::Bit)};
             return Ex{u'(' + l.sql + u' ' + op + u' ' + r.sql + u')', ofType(SqlType::Bit)};
         }
         return l;
@@ -119,7 +124,10 @@ Ex Parser::parseAdditive() {
         next();
         Ex r = parseMultiplicative();
         if (op == u"+") {
-            if (l.numeric() && r.numeric()) {
+            if (exactArithmetic(l, r)) {
+                l = Ex{arithmeticCall("tsql_add", l, r),
+                       l.numeric() && r.numeric() ? widerNumeric(l, r) : l.hint};
+            } else if (l.numeric() && r.numeric()) {
                 l = Ex{u'(' + l.sql + QStringLiteral(" + ") + r.sql + u')', widerNumeric(l, r)};
             } else {
                 std::optional<TypeSpec> h;
@@ -133,7 +141,7 @@ Ex Parser::parseAdditive() {
             std::optional<TypeSpec> h;
             if (l.numeric() && r.numeric())
                 h = widerNumeric(l, r);
-            l = Ex{QStringLiteral("tsql_sub(") + l.sql + QStringLiteral(", ") + r.sql + u')', h};
+            l = Ex{arithmeticCall("tsql_sub", l, r), h};
         } else if (op == u"&" || op == u"|") {
             l = Ex{u'(' + l.sql + u' ' + op + u' ' + r.sql + u')', ofType(SqlType::Int)};
         } else {
@@ -143,6 +151,34 @@ Ex Parser::parseAdditive() {
         }
     }
     return l;
+}
+
+bool Parser::exactArithmetic(const Ex& l, const Ex& r) {
+    // Decimal or money, unless a double holds the result (or one is float,
+    // which makes the result float).
+    return (l.decimal() || r.decimal()) && !l.floating() && !r.floating() &&
+           !(l.narrowNumber() && r.narrowNumber());
+}
+
+QString Parser::arithmeticCall(const char* function, const Ex& l, const Ex& r) {
+    // A third argument asks for exact decimal arithmetic.
+    return QLatin1String(function) + u'(' + l.sql + QStringLiteral(", ") + r.sql +
+           (exactArithmetic(l, r) ? QStringLiteral(", 1)") : QStringLiteral(")"));
+}
+
+QString Parser::decimalLiteral(const QString& digits) {
+    int significant = 0;
+    bool leading = true;
+    for (QChar c : digits) {
+        if (!c.isDigit() || (leading && c == u'0'))
+            continue;
+        leading = false;
+        ++significant;
+    }
+    // A double holds 15 significant digits exactly; more are an exact decimal.
+    if (significant <= 15)
+        return digits;
+    return QStringLiteral("tsql_decimal('") + digits + QStringLiteral("')");
 }
 
 std::optional<TypeSpec> Parser::widerNumeric(const Ex& l, const Ex& r) {
@@ -182,8 +218,10 @@ Ex Parser::parseMultiplicative() {
         std::optional<TypeSpec> h;
         if (l.numeric() && r.numeric())
             h = widerNumeric(l, r);
-        if (op == u"*")
+        if (op == u"*" && l.hint && r.hint && !exactArithmetic(l, r))
             l = Ex{u'(' + l.sql + QStringLiteral(" * ") + r.sql + u')', h};
+        else if (op == u"*")
+            l = Ex{arithmeticCall("tsql_mul", l, r), h};
         else if (op == u"/")
             l = Ex{QStringLiteral("tsql_div(") + l.sql + QStringLiteral(", ") + r.sql + u')', h};
         else
@@ -196,7 +234,9 @@ Ex Parser::parseUnary() {
     DepthGuard guard(this);
     if (acceptOp(u"-")) {
         Ex e = parseUnary();
-        return Ex{QStringLiteral("(- ") + e.sql + u')', e.hint};
+        if (e.hint && !e.decimal())
+            return Ex{QStringLiteral("(- ") + e.sql + u')', e.hint};
+        return Ex{arithmeticCall("tsql_sub", Ex{QStringLiteral("0"), ofType(SqlType::Int)}, e), e.hint};
     }
     if (acceptOp(u"+"))
         return parseUnary();
@@ -224,14 +264,14 @@ Ex Parser::parsePrimary() {
                 return Ex{tok.text, ofType(SqlType::BigInt)};
             TypeSpec d = ofType(SqlType::Decimal);
             d.precision = 38;
-            return Ex{tok.text + QStringLiteral(".0"), d};
+            return Ex{decimalLiteral(tok.text), d};
         }
         TypeSpec d =
             ofType(tok.text.contains(u'e') || tok.text.contains(u'E') ? SqlType::Float : SqlType::Decimal);
         const qsizetype dot = tok.text.indexOf(u'.');
         d.scale = dot < 0 ? 0 : int(tok.text.size() - dot - 1);
         d.precision = std::max<int>(int(tok.text.size()) - 1, d.scale + 1);
-        return Ex{tok.text, d};
+        return Ex{d.type == SqlType::Decimal ? decimalLiteral(tok.text) : tok.text, d};
     }
     case T::Str:
         next();

@@ -128,10 +128,16 @@ std::shared_ptr<Stmt> Parser::parseStatementInner() {
     } else if (kw == u"COMMIT" || kw == u"ROLLBACK") {
         next();
         st->kind = kw == u"COMMIT" ? StmtKind::Commit : StmtKind::Rollback;
-        if (acceptKw(u"TRAN") || acceptKw(u"TRANSACTION") || acceptKw(u"WORK")) {
-            if ((peek().type == T::Ident && !isReserved()) || peek().type == T::Var)
-                next();
-        }
+        if (acceptKw(u"TRAN") || acceptKw(u"TRANSACTION") || acceptKw(u"WORK"))
+            transactionName(*st);
+    } else if (kw == u"SAVE") {
+        next();
+        if (!acceptKw(u"TRAN"))
+            expectKw(u"TRANSACTION");
+        st->kind = StmtKind::SaveTran;
+        transactionName(*st);
+        if (st->text.isEmpty() && st->sql.isEmpty())
+            fail();
     } else if (kw == u"BREAK") {
         next();
         st->kind = StmtKind::Break;
@@ -157,12 +163,21 @@ std::shared_ptr<Stmt> Parser::parseStatementInner() {
     return st;
 }
 
+void Parser::transactionName(Stmt& st) {
+    // A name (text) or a variable holding one (sql), when given.
+    if (peek().type == T::Ident && !isReserved())
+        st.text = next().text;
+    else if (peek().type == T::Quoted)
+        st.text = next().text;
+    else if (peek().type == T::Var)
+        st.sql = QStringLiteral("SELECT ") + next().text;
+}
+
 void Parser::beginStatement(Stmt& st) {
     next();
     if (acceptKw(u"TRAN") || acceptKw(u"TRANSACTION")) {
         st.kind = StmtKind::BeginTran;
-        if ((peek().type == T::Ident && !isReserved()) || peek().type == T::Var)
-            next();
+        transactionName(st);
         return;
     }
     if (isKw(u"DISTRIBUTED"))
@@ -228,13 +243,15 @@ void Parser::insertStatement(Stmt& st) {
     QString sql = QStringLiteral("INSERT INTO ") + table;
     skipTableHints();
     bool hasColumns = false;
+    QStringList columns;
     if (isOp(u"(") && !isKw(u"SELECT", 1) && !isKw(u"WITH", 1)) {
         hasColumns = true;
         next();
         QStringList cols;
-        do
-            cols << quoteIdent(identText());
-        while (acceptOp(u","));
+        do {
+            columns << identText();
+            cols << quoteIdent(columns.back());
+        } while (acceptOp(u","));
         expectOp(u")");
         sql += QStringLiteral(" (") + cols.join(QStringLiteral(", ")) + u')';
     }
@@ -243,9 +260,19 @@ void Parser::insertStatement(Stmt& st) {
         do {
             expectOp(u"(");
             QStringList vals;
-            do
-                vals << parseExpr().sql;
-            while (acceptOp(u","));
+            do {
+                const Ex e = parseExpr();
+                // A text or a value of unknown type may be a decimal of more
+                // digits than a double holds: tsql_store keeps it exact when
+                // the column is decimal or money.
+                const qsizetype at = vals.size();
+                if (at < columns.size() && (!e.hint || e.hint->isText()) && e.sql != u"NULL")
+                    vals << QStringLiteral("tsql_store(") + e.sql + QStringLiteral(", ") +
+                                quoteString(table) + QStringLiteral(", ") + quoteString(columns.at(at)) +
+                                u')';
+                else
+                    vals << e.sql;
+            } while (acceptOp(u","));
             expectOp(u")");
             rows << u'(' + vals.join(QStringLiteral(", ")) + u')';
         } while (acceptOp(u","));

@@ -191,6 +191,12 @@ private:
     Ex parsePredicate();
     Ex parseAdditive();
     static std::optional<TypeSpec> widerNumeric(const Ex& l, const Ex& r);
+    void transactionName(Stmt& st);
+    static bool exactArithmetic(const Ex& l, const Ex& r);
+    static QString arithmeticCall(const char* function, const Ex& l, const Ex& r);
+    // A decimal literal as SQLite gets it: as written, or an exact decimal
+    // when a double would not hold its digits.
+    static QString decimalLiteral(const QString& digits);
     Ex parseMultiplicative();
     Ex parseUnary();
     Ex parsePrimary();

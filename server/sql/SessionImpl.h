@@ -56,6 +56,9 @@ struct Session::Impl final : public FunctionHost {
     int trancount = 0;
     bool ownsTransaction = false;
     QString transactionAnchor;
+    QString transactionName; // of the outermost BEGIN TRAN, if it had one
+    // SAVE TRAN names in order; each is the SQLite savepoint "tsql_save_<n>".
+    std::vector<QString> savedNames;
     std::vector<QString> savepoints;
     int savepointCounter = 0;
     int nestLevel = 0;
@@ -152,9 +155,14 @@ struct Session::Impl final : public FunctionHost {
     void refreshSysViews(unsigned which);
 
     // ---- transactions
-    void beginTran();
+    void beginTran(const QString& name = QString());
     void commitTran();
-    void rollbackTran();
+    // Without a name (or with the transaction's own) the whole transaction;
+    // with a savepoint's name back to it, the transaction going on.
+    void rollbackTran(const QString& name = QString());
+    void saveTran(const QString& name);
+    // The name a transaction statement gives (text, or a variable in sql).
+    QString nameOfTransaction(const Stmt& s, Frame& f);
 
     // ---- procedures
     struct Resolved {

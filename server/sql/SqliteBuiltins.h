@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Decimals.h"
 #include "Functions.h"
 
 #include <sqlite3.h>
@@ -12,9 +13,13 @@
 // by registerBuiltins(), and the helpers they share.
 namespace standin::sql::builtins {
 
+// The text of an argument; a stored decimal gives its digits.
 inline QString argText(sqlite3_value* v) {
     const auto* p = reinterpret_cast<const char*>(sqlite3_value_text(v));
-    return QString::fromUtf8(p, sqlite3_value_bytes(v));
+    int n = sqlite3_value_bytes(v);
+    if (n > 1 && p[n - 1] == decimals::kStoredMarker && sqlite3_value_type(v) == SQLITE_TEXT)
+        --n;
+    return QString::fromUtf8(p, n);
 }
 
 inline void resultText(sqlite3_context* ctx, const QString& text) {
@@ -72,10 +77,12 @@ inline std::optional<QDateTime> dateArg(sqlite3_value* v) {
 }
 
 // Operators.cpp
-void tsqlAdd(sqlite3_context* ctx, int, sqlite3_value** argv);
-void tsqlSub(sqlite3_context* ctx, int, sqlite3_value** argv);
+void tsqlAdd(sqlite3_context* ctx, int argc, sqlite3_value** argv);
+void tsqlSub(sqlite3_context* ctx, int argc, sqlite3_value** argv);
 void tsqlDiv(sqlite3_context* ctx, int, sqlite3_value** argv);
 void tsqlMod(sqlite3_context* ctx, int, sqlite3_value** argv);
+void tsqlMul(sqlite3_context* ctx, int argc, sqlite3_value** argv);
+void tsqlCompare(sqlite3_context* ctx, int, sqlite3_value** argv);
 void likeFn(sqlite3_context* ctx, int argc, sqlite3_value** argv);
 // TextFunctions.cpp
 void upperFn(sqlite3_context* ctx, int, sqlite3_value** argv);
@@ -95,10 +102,16 @@ void strFn(sqlite3_context* ctx, int argc, sqlite3_value** argv);
 void concatFn(sqlite3_context* ctx, int argc, sqlite3_value** argv);
 // NumberFunctions.cpp
 void roundFn(sqlite3_context* ctx, int argc, sqlite3_value** argv);
+// tsql_decimal('digits'): a decimal literal of more than 15 digits.
+void decimalFn(sqlite3_context* ctx, int, sqlite3_value** argv);
 void floorFn(sqlite3_context* ctx, int, sqlite3_value** argv);
 void ceilingFn(sqlite3_context* ctx, int, sqlite3_value** argv);
 void mathFn(sqlite3_context* ctx, int argc, sqlite3_value** argv);
 void isNumericFn(sqlite3_context* ctx, int, sqlite3_value** argv);
+// tsql_sum, an aggregate and window function.
+void sumStep(sqlite3_context* ctx, int, sqlite3_value** argv);
+void sumInverse(sqlite3_context* ctx, int, sqlite3_value** argv);
+void sumValue(sqlite3_context* ctx);
 // DateFunctions.cpp
 void getDateFn(sqlite3_context* ctx, int argc, sqlite3_value** argv);
 void dateAddFn(sqlite3_context* ctx, int, sqlite3_value** argv);
@@ -113,5 +126,8 @@ void dbIdFn(sqlite3_context* ctx, int argc, sqlite3_value** argv);
 void objectIdFn(sqlite3_context* ctx, int argc, sqlite3_value** argv);
 void newIdFn(sqlite3_context* ctx, int, sqlite3_value**);
 void sysVarFn(sqlite3_context* ctx, int, sqlite3_value** argv);
+// tsql_store(value, table, column): a text of more digits than a double
+// holds, stored into a decimal or money column, as an exact decimal.
+void storeFn(sqlite3_context* ctx, int, sqlite3_value** argv);
 
 } // namespace standin::sql::builtins

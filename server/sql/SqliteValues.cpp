@@ -1,3 +1,4 @@
+#include "Decimals.h"
 #include "Functions.h"
 #include "SqliteBuiltins.h"
 
@@ -18,8 +19,13 @@ Value fromSqlite(sqlite3_value* v) {
         return std::int64_t(sqlite3_value_int64(v));
     case SQLITE_FLOAT:
         return sqlite3_value_double(v);
-    case SQLITE_TEXT:
-        return argText(v);
+    case SQLITE_TEXT: {
+        const auto* p = reinterpret_cast<const char*>(sqlite3_value_text(v));
+        const int n = sqlite3_value_bytes(v);
+        if (auto d = decimals::fromStored(p, n))
+            return *d;
+        return QString::fromUtf8(p, n);
+    }
     case SQLITE_BLOB:
         return QByteArray(static_cast<const char*>(sqlite3_value_blob(v)), sqlite3_value_bytes(v));
     default:
@@ -35,7 +41,10 @@ Value columnValue(sqlite3_stmt* st, int i) {
         return sqlite3_column_double(st, i);
     case SQLITE_TEXT: {
         const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(st, i));
-        return QString::fromUtf8(p, sqlite3_column_bytes(st, i));
+        const int n = sqlite3_column_bytes(st, i);
+        if (auto d = decimals::fromStored(p, n))
+            return *d;
+        return QString::fromUtf8(p, n);
     }
     case SQLITE_BLOB: {
         const auto* p = static_cast<const char*>(sqlite3_column_blob(st, i));
@@ -73,6 +82,13 @@ int bindValue(sqlite3_stmt* st, int i, const Value& v) {
         const QByteArray u = dateTimeText(std::get<QDateTime>(v)).toLatin1();
         return sqlite3_bind_text(st, i, u.constData(), int(u.size()), SQLITE_TRANSIENT);
     }
+    case 8: {
+        const Value kept = decimals::exactValue(std::get<Decimal>(v));
+        if (const auto* d = std::get_if<double>(&kept))
+            return sqlite3_bind_double(st, i, *d);
+        const QByteArray u = decimals::storedText(std::get<Decimal>(v));
+        return sqlite3_bind_text(st, i, u.constData(), int(u.size()), SQLITE_TRANSIENT);
+    }
     }
     return SQLITE_MISUSE;
 }
@@ -105,7 +121,20 @@ void resultValue(sqlite3_context* ctx, const Value& v) {
     case 7:
         resultText(ctx, dateTimeText(std::get<QDateTime>(v)));
         return;
+    case 8:
+        resultDecimal(ctx, std::get<Decimal>(v));
+        return;
     }
+}
+
+void resultDecimal(sqlite3_context* ctx, const Decimal& value) {
+    const Value kept = decimals::exactValue(value);
+    if (const auto* d = std::get_if<double>(&kept)) {
+        sqlite3_result_double(ctx, *d);
+        return;
+    }
+    const QByteArray u = decimals::storedText(value);
+    sqlite3_result_text(ctx, u.constData(), int(u.size()), SQLITE_TRANSIENT);
 }
 
 void resultError(sqlite3_context* ctx, const SqlMessage& m) {

@@ -289,13 +289,16 @@ Flow Session::Impl::execStmtInner(const Stmt& s, Frame& f, ResultSink& sink) {
     case StmtKind::SetOption:
         return Flow::Normal;
     case StmtKind::BeginTran:
-        beginTran();
+        beginTran(nameOfTransaction(s, f));
         return Flow::Normal;
     case StmtKind::Commit:
         commitTran();
         return Flow::Normal;
     case StmtKind::Rollback:
-        rollbackTran();
+        rollbackTran(nameOfTransaction(s, f));
+        return Flow::Normal;
+    case StmtKind::SaveTran:
+        saveTran(nameOfTransaction(s, f));
         return Flow::Normal;
     case StmtKind::CreateSynonym:
         createSynonym(s);

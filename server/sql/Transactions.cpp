@@ -2,7 +2,21 @@
 
 namespace standin {
 
-void Session::Impl::beginTran() {
+namespace {
+
+QByteArray savepointName(std::size_t index) {
+    return "\"tsql_save_" + QByteArray::number(qulonglong(index)) + '"';
+}
+
+} // namespace
+
+QString Session::Impl::nameOfTransaction(const Stmt& s, Frame& f) {
+    if (!s.sql.isEmpty())
+        return valueText(evalScalar(s.sql, f)).trimmed();
+    return s.text;
+}
+
+void Session::Impl::beginTran(const QString& name) {
     if (trancount == 0) {
         if (sqlite3_get_autocommit(db)) {
             // Explicit transactions are for writing: take the write lock now.
@@ -13,6 +27,8 @@ void Session::Impl::beginTran() {
             ownsTransaction = false;
             transactionAnchor = savepoints.empty() ? QString() : savepoints.front();
         }
+        transactionName = name;
+        savedNames.clear();
     }
     ++trancount;
 }
@@ -21,19 +37,51 @@ void Session::Impl::commitTran() {
     if (trancount == 0)
         throw error(3902, 16,
                     QStringLiteral("The COMMIT TRANSACTION request has no corresponding BEGIN TRANSACTION."));
-    if (--trancount == 0 && ownsTransaction) {
-        ownsTransaction = false;
-        if (!sqlite3_get_autocommit(db))
-            exec("COMMIT");
+    if (--trancount == 0) {
+        savedNames.clear();
+        transactionName.clear();
+        if (ownsTransaction) {
+            ownsTransaction = false;
+            if (!sqlite3_get_autocommit(db))
+                exec("COMMIT");
+        }
     }
 }
 
-void Session::Impl::rollbackTran() {
+void Session::Impl::saveTran(const QString& name) {
+    if (trancount == 0)
+        throw error(628, 16,
+                    QStringLiteral("Cannot issue SAVE TRANSACTION when there is no active transaction."));
+    exec(QByteArray("SAVEPOINT " + savepointName(savedNames.size())).constData());
+    savedNames.push_back(name);
+}
+
+void Session::Impl::rollbackTran(const QString& name) {
     if (trancount == 0)
         throw error(
             3903, 16,
             QStringLiteral("The ROLLBACK TRANSACTION request has no corresponding BEGIN TRANSACTION."));
+    if (!name.isEmpty()) {
+        // The latest savepoint of that name: back to it, the transaction goes on.
+        for (std::size_t i = savedNames.size(); i-- > 0;) {
+            if (savedNames[i].compare(name, Qt::CaseInsensitive) != 0)
+                continue;
+            // A savepoint made inside a procedure that has ended is gone.
+            if (sqlite3_exec(db, QByteArray("ROLLBACK TO " + savepointName(i)).constData(), nullptr, nullptr,
+                             nullptr) != SQLITE_OK)
+                break;
+            savedNames.resize(i + 1);
+            return;
+        }
+        if (name.compare(transactionName, Qt::CaseInsensitive) != 0)
+            throw error(
+                6401, 16,
+                QStringLiteral("Cannot roll back %1. No transaction or savepoint of that name was found.")
+                    .arg(name));
+    }
     trancount = 0;
+    savedNames.clear();
+    transactionName.clear();
     if (ownsTransaction) {
         ownsTransaction = false;
         if (!sqlite3_get_autocommit(db))

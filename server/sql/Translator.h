@@ -41,9 +41,10 @@ enum class StmtKind {
     Use,          // text: database
     SetNocount,   // flag
     SetOption,    // accepted and ignored
-    BeginTran,
+    BeginTran,    // text: the transaction's name, or sql: "SELECT @v" giving it; both empty: none
     Commit,
-    Rollback,
+    Rollback, // name as for BeginTran: a savepoint or the transaction's name
+    SaveTran, // name as for BeginTran
     Break,
     Continue,
     CreateSynonym, // text: name, sql: target ("NETSIS.dbo.T")

@@ -33,11 +33,23 @@ enum class SqlType {
     VarBinary,
 };
 
-// NULL is std::monostate. Decimal and money travel as double. Datetimes that
+__extension__ using Int128 = __int128;
+
+// An exact decimal number: units × 10^-scale, at most 38 digits. The engine
+// hands decimal and money values out as double while 15 significant digits
+// hold them exactly, and as Decimal beyond that (see sql::exactValue).
+struct Decimal {
+    Int128 units = 0;
+    int scale = 0;
+};
+
+// NULL is std::monostate. Decimal and money travel as double, or as Decimal
+// when they need more than 15 significant digits. Datetimes that
 // the engine hands out are naive (SQL Server's have no zone): a QDateTime in
 // Qt::UTC, to be read with date() and time(); values given to the engine may
 // be in any time zone, only their date() and time() count.
-using Value = std::variant<std::monostate, bool, std::int64_t, double, QString, QByteArray, QDate, QDateTime>;
+using Value =
+    std::variant<std::monostate, bool, std::int64_t, double, QString, QByteArray, QDate, QDateTime, Decimal>;
 
 inline bool isNull(const Value& v) {
     return std::holds_alternative<std::monostate>(v);

@@ -1,3 +1,4 @@
+#include "Decimals.h"
 #include "SessionImpl.h"
 
 namespace standin {
@@ -25,6 +26,8 @@ TypeSpec typeOfValue(const Value& v) {
         return TypeSpec{SqlType::Date};
     case 7:
         return TypeSpec{SqlType::DateTime};
+    case 8:
+        return TypeSpec{SqlType::Decimal, 0, decimals::kMaxDigits, std::get<Decimal>(v).scale};
     default:
         return TypeSpec{SqlType::NVarChar, -1};
     }
@@ -69,6 +72,8 @@ ColumnInfo Session::Impl::columnFromData(const Value& v) {
         return columnFor(TypeSpec{SqlType::NVarChar, std::get<QString>(v).size() > 4000 ? -1 : 4000});
     case 5:
         return columnFor(TypeSpec{SqlType::VarBinary, -1});
+    case 8:
+        return columnFor(typeOfValue(v));
     default:
         return columnFor(TypeSpec{SqlType::Int});
     }
@@ -89,9 +94,10 @@ Value Session::Impl::cell(sqlite3_stmt* st, int i, const ColumnInfo& c) {
             break;
         case SqlType::Float:
         case SqlType::Real:
+            return double(n);
         case SqlType::Decimal:
         case SqlType::Money:
-            return double(n);
+            return decimals::exactValue(decimals::fromInteger(n));
         case SqlType::Bit:
             return n != 0;
         default:
@@ -116,6 +122,16 @@ Value Session::Impl::cell(sqlite3_stmt* st, int i, const ColumnInfo& c) {
         if (c.type == SqlType::DateTime || c.type == SqlType::DateTime2) {
             if (auto dt = parseStoredDateTime(p, n))
                 return *dt;
+        } else if (c.type == SqlType::Decimal || c.type == SqlType::Money) {
+            if (auto d = decimals::fromStored(p, n)) {
+                // An exact value has the column's scale, in 38 digits.
+                const auto fitted = decimals::rescale(*d, c.type == SqlType::Money ? 4 : c.scale);
+                if (!fitted)
+                    throw makeError(8115, 16,
+                                    QStringLiteral("Arithmetic overflow error converting numeric to data "
+                                                   "type numeric."));
+                return *fitted;
+            }
         } else if (c.type == SqlType::Date) {
             if (auto dt = parseStoredDateTime(p, n))
                 return dt->date();
@@ -143,9 +159,12 @@ void Session::Impl::coerce(Value& v, const ColumnInfo& c) {
         break;
     case SqlType::Float:
     case SqlType::Real:
+        if (v.index() == 3)
+            return;
+        break;
     case SqlType::Decimal:
     case SqlType::Money:
-        if (v.index() == 3)
+        if (v.index() == 3 || v.index() == 8)
             return;
         break;
     case SqlType::VarChar:
@@ -170,8 +189,11 @@ void Session::Impl::coerce(Value& v, const ColumnInfo& c) {
     t.precision = c.precision;
     t.scale = c.type == SqlType::Decimal || c.type == SqlType::Money ? -1 : c.scale;
     if (t.scale < 0) {
-        // Stored decimals are REAL already; keep them as they are.
-        v = convertValue(v, TypeSpec{SqlType::Float});
+        // Stored decimals are REAL or Decimal already; keep them as they are.
+        if (v.index() == 2)
+            v = decimals::exactValue(decimals::fromInteger(std::get<std::int64_t>(v)));
+        else if (v.index() != 8)
+            v = convertValue(v, TypeSpec{SqlType::Float});
         return;
     }
     v = convertValue(v, t);

@@ -1,3 +1,4 @@
+#include "Decimals.h"
 #include "Values.h"
 
 #include <cmath>
@@ -29,6 +30,8 @@ QString valueText(const Value& v) {
         return dateText(std::get<QDate>(v));
     case 7:
         return dateTimeText(std::get<QDateTime>(v));
+    case 8:
+        return decimals::text(std::get<Decimal>(v));
     }
     return QString();
 }
@@ -65,6 +68,8 @@ QString sourceTypeName(const Value& v) {
         return QStringLiteral("float");
     case 5:
         return QStringLiteral("varbinary");
+    case 8:
+        return QStringLiteral("numeric");
     default:
         return QStringLiteral("varchar");
     }
@@ -109,6 +114,50 @@ Value integerInRange(std::int64_t n, const TypeSpec& to) {
     return n;
 }
 
+// decimal(p,s), money (precision 19) and smallmoney (precision 10), exactly:
+// rounded half away from zero to the scale, checked against the range.
+Value exactNumber(const Value& v, const TypeSpec& to) {
+    std::optional<Decimal> exact;
+    if (const auto* s = std::get_if<QString>(&v)) {
+        // SQL Server: an empty text is 0; an exponent is read as a float.
+        if (s->trimmed().isEmpty())
+            exact = Decimal{};
+        else if (!(exact = decimals::parse(*s)))
+            if (auto d = parseNumber(*s))
+                exact = decimals::fromDouble(*d);
+        if (!exact)
+            throw conversionFailed(v, to);
+    } else if (v.index() == 1 || v.index() == 2 || v.index() == 3 || v.index() == 8) {
+        exact = decimals::decimalOf(v);
+    } else {
+        throw conversionFailed(v, to);
+    }
+    const bool money = to.type == SqlType::Money;
+    const int scale = money ? 4 : std::clamp(to.scale, 0, decimals::kMaxDigits);
+    const std::optional<Decimal> r = exact ? decimals::rescale(*exact, scale) : std::nullopt;
+    bool inRange = r.has_value();
+    if (r && money) {
+        const Int128 limit = to.precision == kSmallMoneyPrecision
+                                 ? Int128(std::numeric_limits<std::int32_t>::max())
+                                 : Int128(std::numeric_limits<std::int64_t>::max());
+        inRange = r->units <= limit && r->units >= -limit - 1;
+    } else if (r) {
+        inRange = decimals::digitCount(r->units) <= std::clamp(to.precision, 1, decimals::kMaxDigits);
+    }
+    if (!inRange) {
+        if (money)
+            throw makeError(8115, 16,
+                            QStringLiteral("Arithmetic overflow error converting %1 to data type %2.")
+                                .arg(v.index() == 4 ? QStringLiteral("expression") : sourceTypeName(v),
+                                     to.precision == kSmallMoneyPrecision ? QStringLiteral("smallmoney")
+                                                                          : QStringLiteral("money")));
+        throw makeError(8115, 16,
+                        QStringLiteral("Arithmetic overflow error converting %1 to data type numeric.")
+                            .arg(sourceTypeName(v)));
+    }
+    return decimals::exactValue(*r);
+}
+
 } // namespace
 
 Value convertValue(const Value& v, const TypeSpec& to, int style) {
@@ -123,6 +172,8 @@ Value convertValue(const Value& v, const TypeSpec& to, int style) {
             return std::get<std::int64_t>(v) != 0;
         case 3:
             return std::get<double>(v) != 0.0;
+        case 8:
+            return !decimals::isZero(std::get<Decimal>(v));
         case 4: {
             const QString s = std::get<QString>(v).trimmed();
             if (s.compare(u"true", Qt::CaseInsensitive) == 0)
@@ -156,13 +207,20 @@ Value convertValue(const Value& v, const TypeSpec& to, int style) {
                 return integerInRange(*n, to);
             throw conversionFailed(v, to);
         }
+        case 8: {
+            const auto n = decimals::integerPart(std::get<Decimal>(v));
+            if (!n)
+                throw overflow(to);
+            return integerInRange(*n, to);
+        }
         default:
             throw conversionFailed(v, to);
         }
-    case SqlType::Real:
-    case SqlType::Float:
     case SqlType::Decimal:
-    case SqlType::Money: {
+    case SqlType::Money:
+        return exactNumber(v, to);
+    case SqlType::Real:
+    case SqlType::Float: {
         double d = 0;
         switch (v.index()) {
         case 1:
@@ -173,6 +231,9 @@ Value convertValue(const Value& v, const TypeSpec& to, int style) {
             break;
         case 3:
             d = std::get<double>(v);
+            break;
+        case 8:
+            d = decimals::toDouble(std::get<Decimal>(v));
             break;
         case 4: {
             // SQL Server: an empty text is 0.
@@ -188,15 +249,6 @@ Value convertValue(const Value& v, const TypeSpec& to, int style) {
         }
         default:
             throw conversionFailed(v, to);
-        }
-        if (to.type == SqlType::Decimal || to.type == SqlType::Money) {
-            const double scale = std::pow(10.0, to.scale);
-            d = std::round(d * scale) / scale;
-            if (to.type == SqlType::Decimal && std::fabs(d) >= std::pow(10.0, to.precision - to.scale))
-                throw makeError(
-                    8115, 16,
-                    QStringLiteral("Arithmetic overflow error converting %1 to data type numeric.")
-                        .arg(sourceTypeName(v)));
         }
         return d;
     }
@@ -218,7 +270,7 @@ Value convertValue(const Value& v, const TypeSpec& to, int style) {
             s = valueText(v);
         }
         if (to.length >= 0 && s.size() > to.length) {
-            if (v.index() == 2 || v.index() == 3)
+            if (v.index() == 2 || v.index() == 3 || v.index() == 8)
                 return QStringLiteral("*"); // SQL Server's answer to a number that does not fit
             s.truncate(to.length);
         }
@@ -243,9 +295,12 @@ Value convertValue(const Value& v, const TypeSpec& to, int style) {
             dt = std::get<QDateTime>(v);
             break;
         case 2:
-        case 3: {
+        case 3:
+        case 8: {
             // Numbers are days since 1900-01-01.
-            const double days = v.index() == 2 ? double(std::get<std::int64_t>(v)) : std::get<double>(v);
+            const double days = v.index() == 2   ? double(std::get<std::int64_t>(v))
+                                : v.index() == 8 ? decimals::toDouble(std::get<Decimal>(v))
+                                                 : std::get<double>(v);
             const double whole = std::floor(days);
             dt = naiveDateTime(QDate(1900, 1, 1).addDays(qint64(whole)), QTime(0, 0))
                      .addMSecs(qint64(std::llround((days - whole) * 86400000.0)));
@@ -281,6 +336,10 @@ std::optional<std::int64_t> integerOf(const Value& v) {
             return std::nullopt;
         return static_cast<std::int64_t>(std::llround(*d));
     }
+    if (const auto* x = std::get_if<Decimal>(&v)) {
+        const auto r = decimals::rescale(*x, 0);
+        return r ? decimals::integerPart(*r) : std::nullopt;
+    }
     if (const auto* s = std::get_if<QString>(&v)) {
         if (s->trimmed().isEmpty())
             return std::nullopt;
@@ -302,6 +361,8 @@ std::optional<double> numberOf(const Value& v) {
         return static_cast<double>(*i);
     if (const auto* b = std::get_if<bool>(&v))
         return *b ? 1.0 : 0.0;
+    if (const auto* x = std::get_if<Decimal>(&v))
+        return decimals::toDouble(*x);
     if (const auto* s = std::get_if<QString>(&v))
         return parseNumber(*s);
     return std::nullopt;

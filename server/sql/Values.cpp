@@ -30,7 +30,7 @@ std::optional<TypeSpec> typeFromName(const QString& rawName, int arg1, int arg2)
         t.scale = arg2 >= 0 ? arg2 : 0;
     } else if (name == u"MONEY" || name == u"SMALLMONEY") {
         t.type = SqlType::Money;
-        t.precision = 19;
+        t.precision = name == u"MONEY" ? 19 : kSmallMoneyPrecision;
         t.scale = 4;
     } else if (name == u"VARCHAR" || name == u"CHAR" || name == u"CHARACTER")
         return text(SqlType::VarChar, arg1 == -1 && name == u"VARCHAR" ? 8000 : 1);

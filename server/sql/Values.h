@@ -22,6 +22,9 @@ struct TypeSpec {
     bool isText() const { return type == SqlType::VarChar || type == SqlType::NVarChar; }
 };
 
+// SMALLMONEY is money of this precision (MONEY has 19).
+inline constexpr int kSmallMoneyPrecision = 10;
+
 // "INT", "VARCHAR" with its arguments (-1 when absent, -2 for MAX).
 // Empty when the name is not a type of ours.
 std::optional<TypeSpec> typeFromName(const QString& name, int arg1 = -1, int arg2 = -1);

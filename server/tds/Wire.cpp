@@ -1,12 +1,15 @@
 #include "Wire.h"
 
 #include "Codepage.h"
+#include "Decimals.h"
 #include "Values.h"
 
 #include <QTime>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 namespace standin::tds {
 
@@ -183,7 +186,7 @@ WireType wireType(SqlType sqlType, int length, int precision, int scale) {
         break;
     case SqlType::Money:
         t.id = type::MoneyN;
-        t.size = 8;
+        t.size = precision == sql::kSmallMoneyPrecision ? 4 : 8;
         break;
     case SqlType::Decimal: {
         t.id = type::DecimalN;
@@ -282,11 +285,27 @@ void putNull(QByteArray& out, const WireType& t) {
 constexpr double kPow10[19] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8, 1e9,
                                1e10, 1e11, 1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18};
 
-uint128 pow10(int n) {
-    uint128 r = 1;
-    for (int i = 0; i < n; ++i)
-        r *= 10;
-    return r;
+// A number as units of 10^-scale, exactly: a Decimal as it is, a double as
+// the decimal of its shortest digits (decimals::fromDouble), rounded half away from zero to
+// the scale. Empty for NULL, what is no number, and more than 38 digits.
+std::optional<Int128> scaledUnits(const Value& value, int scale) {
+    if (const auto* d = std::get_if<double>(&value)) {
+        // Well inside 2^53 the product rounds to the right integer.
+        const double fast = scale < 19 ? *d * kPow10[scale] : 1e300;
+        if (std::fabs(fast) < 1.0e15)
+            return Int128(std::llround(fast));
+    }
+    std::optional<Decimal> exact = sql::decimals::decimalOf(value);
+    if (!exact) {
+        const auto n = sql::numberOf(value);
+        if (!n)
+            return std::nullopt;
+        exact = sql::decimals::fromDouble(*n);
+    }
+    const auto r = exact ? sql::decimals::rescale(*exact, scale) : std::nullopt;
+    if (!r)
+        return std::nullopt;
+    return r->units;
 }
 
 } // namespace
@@ -368,35 +387,32 @@ void putValue(QByteArray& out, const WireType& t, const Value& value) {
         return w.flush(out);
     }
     case SqlType::Money: {
-        const auto read = sql::numberOf(value);
-        if (!read)
+        const auto units = scaledUnits(value, 4);
+        if (!units)
             return putNull(out, t);
-        const double d = *read;
-        const auto v = static_cast<std::int64_t>(std::llround(d * 10000.0));
-        const auto u = static_cast<std::uint64_t>(v);
+        if (t.size == 4) {
+            const Int128 limit = std::numeric_limits<std::int32_t>::max();
+            w.u8(4);
+            w.u32(
+                static_cast<std::uint32_t>(static_cast<std::int32_t>(std::clamp(*units, -limit - 1, limit))));
+            return w.flush(out);
+        }
+        const Int128 limit = std::numeric_limits<std::int64_t>::max();
+        const auto u =
+            static_cast<std::uint64_t>(static_cast<std::int64_t>(std::clamp(*units, -limit - 1, limit)));
         w.u8(8);
         w.u32(static_cast<std::uint32_t>(u >> 32));
         w.u32(static_cast<std::uint32_t>(u));
         return w.flush(out);
     }
     case SqlType::Decimal: {
-        const auto read = sql::numberOf(value);
-        if (!read)
+        const auto units = scaledUnits(value, t.scale);
+        if (!units)
             return putNull(out, t);
-        const double d = *read;
-        // Scaled magnitude; plain double arithmetic while it fits 64 bits.
-        uint128 mag = 0;
-        const double fast = std::fabs(d) * kPow10[t.scale < 19 ? t.scale : 0];
-        if (t.scale < 19 && fast < 9.0e18) {
-            mag = static_cast<std::uint64_t>(std::llround(fast));
-        } else {
-            const long double scaled =
-                std::fabs(static_cast<long double>(d)) * static_cast<long double>(pow10(t.scale));
-            mag = static_cast<uint128>(std::roundl(scaled));
-        }
+        const uint128 mag = static_cast<uint128>(*units < 0 ? -*units : *units);
         const int bytes = t.size - 1;
         w.u8(static_cast<std::uint8_t>(t.size));
-        w.u8(d < 0 && mag != 0 ? 0 : 1);
+        w.u8(*units < 0 ? 0 : 1);
         for (int i = 0; i < bytes; ++i)
             w.u8(static_cast<std::uint8_t>(mag >> (8 * i)));
         return w.flush(out);
@@ -574,11 +590,11 @@ Value readFixedOrN(Reader& in, std::uint8_t id, int len, const Param& p) {
     case type::Money4:
     case type::MoneyN:
         if (len == 4)
-            return static_cast<double>(in.i32()) / 10000.0;
+            return sql::decimals::exactValue(Decimal{in.i32(), 4});
         if (len == 8) {
             const std::uint64_t hi = in.u32();
             const std::uint64_t lo = in.u32();
-            return static_cast<double>(static_cast<std::int64_t>((hi << 32) | lo)) / 10000.0;
+            return sql::decimals::exactValue(Decimal{static_cast<std::int64_t>((hi << 32) | lo), 4});
         }
         throw ProtocolError("bad money length");
     case type::DateTim4:
@@ -722,8 +738,10 @@ Param readParam(Reader& in) {
         uint128 m = 0;
         for (int i = len - 2; i >= 0; --i)
             m = (m << 8) | mag[i];
-        long double v = static_cast<long double>(m) / static_cast<long double>(pow10(p.scale));
-        p.value = static_cast<double>(sign == 0 ? -v : v);
+        const auto units = static_cast<Int128>(m);
+        if (m >> 127 || sql::decimals::digitCount(units) > sql::decimals::kMaxDigits)
+            throw ProtocolError("decimal value above 38 digits");
+        p.value = sql::decimals::exactValue(Decimal{sign == 0 ? -units : units, p.scale});
         return p;
     }
     case type::DateN: {

@@ -392,6 +392,94 @@ private slots:
         QCOMPARE(std::get<double>(d.sets.at(0).rows.at(0).at(0)), 20.0);
     }
 
+    // Decimal and money arithmetic is exact to 38 digits, as on SQL Server:
+    // + - * SUM ROUND FLOOR CAST and comparisons keep digits a double loses,
+    // and a value beyond its type's range is 8115, not a rounded number.
+    void exactDecimals_data() {
+        QTest::addColumn<QString>("expr");
+        QTest::addColumn<QString>("expected");
+        const QString big =
+            QStringLiteral("CAST('9999999999999999999999999999.9999999999' AS DECIMAL(38,10))");
+        QTest::newRow("largest decimal") << big << "9999999999999999999999999999.9999999999";
+        QTest::newRow("negative largest")
+            << QStringLiteral("-") + big << "-9999999999999999999999999999.9999999999";
+        QTest::newRow("subtract the last digit")
+            << big + QStringLiteral(" - CAST('0.0000000001' AS DECIMAL(38,10))")
+            << "9999999999999999999999999999.9999999998";
+        // 39 digits do not fit the decimal(38,10) it is typed as.
+        QTest::newRow("add past 38 digits") << big + QStringLiteral(" + 1") << "error 8115";
+        QTest::newRow("literal of 20 digits") << "12345678901234567.891 + 0.009"
+                                              << "12345678901234567.900";
+        QTest::newRow("multiply") << "CAST('12345678901234567.89' AS DECIMAL(38,2)) * 3"
+                                  << "37037036703703703.67";
+        QTest::newRow("multiply money") << "CAST('92233720368547.7580' AS MONEY) * 10"
+                                        << "922337203685477.5800";
+        QTest::newRow("compare beyond 15 digits")
+            << "CASE WHEN CAST('10000000000000000.01' AS DECIMAL(38,2)) > "
+               "CAST('10000000000000000.00' AS DECIMAL(38,2)) THEN 1 ELSE 0 END"
+            << "1";
+        QTest::newRow("round half away") << "ROUND(CAST('1234567890123456.785' AS DECIMAL(38,3)), 2)"
+                                         << "1234567890123456.790";
+        QTest::newRow("round a double's decimal") << "ROUND(2.675, 2)"
+                                                  << "2.68";
+        QTest::newRow("floor negative") << "FLOOR(CAST('-12345678901234567.5' AS DECIMAL(38,1)))"
+                                        << "-12345678901234568";
+        QTest::newRow("ceiling") << "CEILING(CAST('12345678901234567.1' AS DECIMAL(38,1)))"
+                                 << "12345678901234568";
+        QTest::newRow("to text keeps every digit")
+            << "CAST(CAST('12345678901234567.891' AS DECIMAL(38,3)) AS VARCHAR(40))"
+            << "12345678901234567.891";
+        QTest::newRow("cast rounds half away") << "CAST('1234567890123456789.125' AS DECIMAL(38,2))"
+                                               << "1234567890123456789.13";
+        QTest::newRow("decimal overflow") << "CAST('123456789' AS DECIMAL(10,2))"
+                                          << "error 8115";
+        QTest::newRow("largest money") << "CAST('922337203685477.5807' AS MONEY)"
+                                       << "922337203685477.5807";
+        QTest::newRow("smallest money") << "CAST('-922337203685477.5808' AS MONEY)"
+                                        << "-922337203685477.5808";
+        QTest::newRow("money overflow") << "CAST('922337203685477.5808' AS MONEY)"
+                                        << "error 8115";
+        QTest::newRow("smallmoney overflow") << "CAST('214748.3648' AS SMALLMONEY)"
+                                             << "error 8115";
+        QTest::newRow("smallmoney smallest") << "CAST('-214748.3648' AS SMALLMONEY)"
+                                             << "-214748.3648";
+        QTest::newRow("to bigint") << "CAST(CAST('9223372036854775807.9' AS DECIMAL(38,1)) AS BIGINT)"
+                                   << "9223372036854775807";
+    }
+    void exactDecimals() {
+        QFETCH(QString, expr);
+        QFETCH(QString, expected);
+        const QString got = scalar(QStringLiteral("SELECT ") + expr);
+        QCOMPARE(got.startsWith(QStringLiteral("error ")) ? got.section(u':', 0, 0) : got, expected);
+    }
+
+    // Stored, added up and read back: values beyond 15 digits stay exact in
+    // a table, in a variable and through SUM (also as a window).
+    void exactDecimalsStored() {
+        RecordingSink sink = run(
+            QStringLiteral("CREATE TABLE #D (G INT, V DECIMAL(38,10), M MONEY) "
+                           "DECLARE @v DECIMAL(38,10) = '12345678901234567.0000000001' "
+                           "INSERT INTO #D (G, V, M) VALUES (1, @v, '922337203685477.5807'), "
+                           "(1, '12345678901234567.0000000001', '-922337203685477.5808'), (2, 0.5, 0.0001) "
+                           "SELECT V, M FROM #D WHERE G = 1 ORDER BY M DESC "
+                           "SELECT SUM(V), SUM(M) FROM #D "
+                           "SELECT SUM(V) OVER (PARTITION BY G) FROM #D WHERE G = 1 "
+                           "SELECT @v * 2"));
+        QVERIFY2(sink.errors().empty(), qPrintable(sink.errorText()));
+        QCOMPARE(sink.sets.size(), size_t(4));
+        QCOMPARE(sql::valueText(sink.sets[0].rows.at(0).at(0)),
+                 QStringLiteral("12345678901234567.0000000001"));
+        QCOMPARE(sql::valueText(sink.sets[0].rows.at(0).at(1)), QStringLiteral("922337203685477.5807"));
+        QCOMPARE(sql::valueText(sink.sets[0].rows.at(1).at(1)), QStringLiteral("-922337203685477.5808"));
+        QCOMPARE(sql::valueText(sink.sets[1].rows.at(0).at(0)),
+                 QStringLiteral("24691357802469134.5000000002"));
+        QCOMPARE(sql::valueText(sink.sets[1].rows.at(0).at(1)), QStringLiteral("0"));
+        QCOMPARE(sql::valueText(sink.sets[2].rows.at(1).at(0)),
+                 QStringLiteral("24691357802469134.0000000002"));
+        QCOMPARE(sql::valueText(sink.sets[3].rows.at(0).at(0)),
+                 QStringLiteral("24691357802469134.0000000002"));
+    }
+
     // SUM and AVG keep the kind of number they add up: integers stay exact
     // integers, decimals keep their scale (AVG at least 6), money stays money.
     // (The arguments are cast: the translator knows the type of an expression;

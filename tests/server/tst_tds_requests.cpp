@@ -350,6 +350,74 @@ private slots:
         QCOMPARE(StandinServer::scalar(m_db, QStringLiteral("SELECT COUNT(*) FROM tds_islem")).toInt(), 1);
     }
 
+    // SAVE TRANSACTION and ROLLBACK TRANSACTION name: back to a savepoint
+    // the work before it stays and the transaction goes on; the
+    // transaction's own name rolls back everything; an unknown name is an
+    // error that leaves the transaction as it was.
+    void savepoints_data() {
+        QTest::addColumn<QString>("batch"); // runs first
+        QTest::addColumn<QString>("last");  // then this, alone: its error reaches the client
+        QTest::addColumn<int>("error");     // of last; 0: none
+        QTest::addColumn<QString>("rows");  // what the table holds once an open transaction commits
+        QTest::newRow("back to a savepoint")
+            << "BEGIN TRAN T1 INSERT INTO tds_kayit VALUES (1) SAVE TRAN S1 INSERT INTO tds_kayit VALUES (2) "
+               "ROLLBACK TRAN S1 INSERT INTO tds_kayit VALUES (3)"
+            << "COMMIT" << 0 << "1,3";
+        QTest::newRow("nested savepoints, back to the first")
+            << "BEGIN TRAN INSERT INTO tds_kayit VALUES (1) SAVE TRAN A INSERT INTO tds_kayit VALUES (2) "
+               "SAVE TRAN B INSERT INTO tds_kayit VALUES (3) ROLLBACK TRAN A"
+            << "COMMIT" << 0 << "1";
+        QTest::newRow("back to the inner one")
+            << "BEGIN TRAN INSERT INTO tds_kayit VALUES (1) SAVE TRAN A INSERT INTO tds_kayit VALUES (2) "
+               "SAVE TRAN B INSERT INTO tds_kayit VALUES (3) ROLLBACK TRAN B"
+            << "COMMIT" << 0 << "1,2";
+        QTest::newRow("savepoint name in a variable")
+            << "DECLARE @ad varchar(32) = 'KAYIT' BEGIN TRAN INSERT INTO tds_kayit VALUES (1) SAVE TRAN @ad "
+               "INSERT INTO tds_kayit VALUES (2) ROLLBACK TRAN @ad"
+            << "COMMIT" << 0 << "1";
+        QTest::newRow("the transaction's name rolls back all")
+            << "BEGIN TRAN DIS INSERT INTO tds_kayit VALUES (1) SAVE TRAN S1 INSERT INTO tds_kayit VALUES (2)"
+            << "ROLLBACK TRAN DIS" << 0 << "";
+        QTest::newRow("savepoint stays after a rollback to it")
+            << "BEGIN TRAN SAVE TRAN S INSERT INTO tds_kayit VALUES (1) ROLLBACK TRAN S "
+               "INSERT INTO tds_kayit VALUES (2) ROLLBACK TRAN S INSERT INTO tds_kayit VALUES (3)"
+            << "COMMIT" << 0 << "3";
+        QTest::newRow("unknown name") << "BEGIN TRAN INSERT INTO tds_kayit VALUES (1)"
+                                      << "ROLLBACK TRAN YOK" << 6401 << "1";
+        QTest::newRow("save outside a transaction") << ""
+                                                    << "SAVE TRAN S" << 628 << "";
+    }
+    void savepoints() {
+        QFETCH(QString, batch);
+        QFETCH(QString, last);
+        QFETCH(int, error);
+        QFETCH(QString, rows);
+        QVERIFY(StandinServer::query(
+                    m_db, QStringLiteral("DROP TABLE IF EXISTS tds_kayit CREATE TABLE tds_kayit (n int)"))
+                    .isActive());
+        if (!batch.isEmpty())
+            QVERIFY(StandinServer::query(m_db, batch).isActive());
+        QSqlQuery q(m_db);
+        q.setForwardOnly(true);
+        const bool ok = q.exec(last);
+        const QString why = q.lastError().nativeErrorCode() + u' ' + q.lastError().text();
+        q.finish();
+        // Whatever the error left open ends here, keeping its rows.
+        const bool open = StandinServer::scalar(m_db, QStringLiteral("SELECT @@TRANCOUNT")).toInt() > 0;
+        if (open)
+            QVERIFY(StandinServer::query(m_db, QStringLiteral("COMMIT")).isActive());
+        QCOMPARE(ok, error == 0);
+        if (error)
+            QVERIFY2(why.contains(QString::number(error)), qPrintable(why));
+        // An unknown name leaves the transaction going on.
+        QCOMPARE(open, error == 6401);
+        QStringList kept;
+        QSqlQuery all = StandinServer::query(m_db, QStringLiteral("SELECT n FROM tds_kayit ORDER BY n"));
+        while (all.next())
+            kept << all.value(0).toString();
+        QCOMPARE(kept.join(u','), rows);
+    }
+
     // Reading one row of a long result and closing the statement sends an
     // attention while rows still stream; a short result is complete before
     // the attention arrives. Either way the next query works.

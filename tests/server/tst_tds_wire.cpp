@@ -2,9 +2,11 @@
 // server sends it decodes back to the same value, login and pre-login
 // parsing, and truncated input raising a protocol error instead of reading
 // past the end.
+#include "Decimals.h"
 #include "Handshake.h"
 #include "Login7.h"
 #include "Tokens.h"
+#include "Values.h"
 #include "Wire.h"
 
 #include <QTest>
@@ -24,6 +26,8 @@ QVariant toVariant(const Value& v) {
                 return QVariant();
             else if constexpr (std::is_same_v<T, std::int64_t>)
                 return QVariant(qlonglong(x));
+            else if constexpr (std::is_same_v<T, Decimal>)
+                return QVariant(sql::decimals::text(x));
             else
                 return QVariant::fromValue(x);
         },
@@ -70,11 +74,23 @@ private slots:
                                 << QVariant(qlonglong(-9000000000000000000LL));
         QTest::newRow("real") << SqlType::Real << 0 << 0 << 0 << QVariant(1.5);
         QTest::newRow("float") << SqlType::Float << 0 << 0 << 0 << QVariant(-3.141592653589793);
-        QTest::newRow("money") << SqlType::Money << 0 << 0 << 0 << QVariant(-922337203685.4775);
+        // Decimal and money: a double while 15 digits hold the value, else
+        // the exact digits (a text here).
+        QTest::newRow("money") << SqlType::Money << 0 << 0 << 0 << QVariant(-92233720368.4775);
+        QTest::newRow("money smallest")
+            << SqlType::Money << 0 << 0 << 0 << QVariant(QStringLiteral("-922337203685477.5808"));
+        QTest::newRow("money largest")
+            << SqlType::Money << 0 << 0 << 0 << QVariant(QStringLiteral("922337203685477.5807"));
+        QTest::newRow("smallmoney") << SqlType::Money << 0 << sql::kSmallMoneyPrecision << 0
+                                    << QVariant(-214748.3648);
         QTest::newRow("decimal 5 bytes") << SqlType::Decimal << 0 << 9 << 2 << QVariant(-1234567.89);
-        QTest::newRow("decimal 9 bytes") << SqlType::Decimal << 0 << 18 << 4 << QVariant(12345678901234.5678);
+        QTest::newRow("decimal 9 bytes")
+            << SqlType::Decimal << 0 << 18 << 4 << QVariant(QStringLiteral("12345678901234.5678"));
         QTest::newRow("decimal 13 bytes") << SqlType::Decimal << 0 << 28 << 0 << QVariant(1e20);
         QTest::newRow("decimal 17 bytes") << SqlType::Decimal << 0 << 38 << 0 << QVariant(1e30);
+        QTest::newRow("decimal 38 digits")
+            << SqlType::Decimal << 0 << 38 << 10
+            << QVariant(QStringLiteral("-9999999999999999999999999999.9999999999"));
         QTest::newRow("decimal zero") << SqlType::Decimal << 0 << 18 << 4 << QVariant(0.0);
         QTest::newRow("date") << SqlType::Date << 0 << 0 << 0 << QVariant(QDate(2024, 2, 29));
         QTest::newRow("date first") << SqlType::Date << 0 << 0 << 0 << QVariant(QDate(1, 1, 1));
@@ -119,6 +135,8 @@ private slots:
             v = value.toDouble();
         else if (value.typeId() == QMetaType::Bool)
             v = value.toBool();
+        else if (value.typeId() == QMetaType::QString && (type == SqlType::Decimal || type == SqlType::Money))
+            v = *sql::decimals::parse(value.toString());
         else if (value.typeId() == QMetaType::QString)
             v = value.toString();
         else if (value.typeId() == QMetaType::QByteArray)

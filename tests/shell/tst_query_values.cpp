@@ -173,7 +173,7 @@ class TestQueryValues : public QObject {
         QTest::newRow("null varbinary")
             << QStringLiteral("CAST(NULL AS varbinary(20))") << QVariant(QMetaType(QMetaType::QByteArray))
             << QStringLiteral("varbinary(20)") << ServerType{SqlType::VarBinary, 20} << 20;
-        // Exact decimal text; values beyond a double's 15 digits: exactDecimals().
+        // Exact decimal text.
         QTest::newRow("decimal(38,10)")
             << QStringLiteral("CAST('-12345.6789012345' AS decimal(38,10))")
             << QVariant(QStringLiteral("-12345.6789012345")) << QStringLiteral("decimal(38,10)")
@@ -185,6 +185,34 @@ class TestQueryValues : public QObject {
         QTest::newRow("money") << QStringLiteral("CAST('-98765432109.8765' AS money)")
                                << QVariant(QStringLiteral("-98765432109.8765")) << QStringLiteral("money")
                                << ServerType{SqlType::Money, 8, 19, 4} << 30;
+        // The ends of each range: more digits than a double holds.
+        const struct {
+            const char* name;
+            const char* text;
+            const char* type;
+            ServerType server;
+        } extremes[] = {
+            {"decimal(38,10) largest",
+             "9999999999999999999999999999.9999999999",
+             "decimal(38,10)",
+             {SqlType::Decimal, 17, 38, 10}},
+            {"decimal(38,10) smallest",
+             "-9999999999999999999999999999.9999999999",
+             "decimal(38,10)",
+             {SqlType::Decimal, 17, 38, 10}},
+            {"decimal(38,0) 38 digits",
+             "12345678901234567890123456789012345678",
+             "decimal(38,0)",
+             {SqlType::Decimal, 17, 38, 0}},
+            {"money largest", "922337203685477.5807", "money", {SqlType::Money, 8, 19, 4}},
+            {"money smallest", "-922337203685477.5808", "money", {SqlType::Money, 8, 19, 4}},
+            {"smallmoney largest", "214748.3647", "smallmoney", {SqlType::Money, 4, 10, 4}},
+            {"smallmoney smallest", "-214748.3648", "smallmoney", {SqlType::Money, 4, 10, 4}},
+        };
+        for (const auto& e : extremes)
+            QTest::newRow(e.name)
+                << QStringLiteral("CAST('%1' AS %2)").arg(QLatin1String(e.text), QLatin1String(e.type))
+                << QVariant(QString::fromLatin1(e.text)) << QString::fromLatin1(e.type) << e.server << 50;
         QTest::newRow("datetime .997") << QStringLiteral("CAST('2024-02-29 23:59:59.997' AS datetime)")
                                        << QVariant(QDateTime(QDate(2024, 2, 29), QTime(23, 59, 59, 997)))
                                        << QStringLiteral("datetime") << ServerType{SqlType::DateTime, 8} << 0;
@@ -266,6 +294,56 @@ private slots:
         QVERIFY(q.next());
         const QString why = difference(q.value(0), expected);
         QVERIFY2(why.isEmpty(), qPrintable(why));
+    }
+
+    // SUM over a table adds decimals and money exactly, where a double
+    // would lose the last digits (values stored through bound parameters).
+    void exactSums_data() {
+        QTest::addColumn<QString>("columnType");
+        QTest::addColumn<QStringList>("values");
+        QTest::addColumn<QString>("sum");
+        QTest::newRow("nine 15-digit amounts")
+            << QStringLiteral("decimal(38,4)") << QStringList(9, QStringLiteral("99999999999.9999"))
+            << QStringLiteral("899999999999.9991");
+        QTest::newRow("money ends cancel out")
+            << QStringLiteral("money")
+            << QStringList{QStringLiteral("922337203685477.5807"), QStringLiteral("-922337203685477.5808"),
+                           QStringLiteral("0.0001")}
+            << QStringLiteral("0");
+        QTest::newRow("decimal(38,10) beyond a double")
+            << QStringLiteral("decimal(38,10)")
+            << QStringList(3, QStringLiteral("12345678901234567.0000000001"))
+            << QStringLiteral("37037036703703701.0000000003");
+        QTest::newRow("seven 17-digit amounts")
+            << QStringLiteral("decimal(19,4)") << QStringList(7, QStringLiteral("1234567890123.4567"))
+            << QStringLiteral("8641975230864.1969");
+    }
+    void exactSums() {
+        QFETCH(QString, columnType);
+        QFETCH(QStringList, values);
+        QFETCH(QString, sum);
+        const QString table = QStringLiteral("TMP_TOPLAM_%1").arg(++m_tables);
+        sql::Query create(m_db);
+        QVERIFY2(create.exec(QStringLiteral("CREATE TABLE %1 (V %2 NULL)").arg(table, columnType)),
+                 qPrintable(create.error().text));
+        for (const QString& value : values) {
+            sql::Query insert(m_db);
+            QVERIFY(insert.prepare(QStringLiteral("INSERT INTO %1 (V) VALUES (:V)").arg(table)));
+            insert.bind(QStringLiteral("V"), value);
+            QVERIFY2(insert.exec(), qPrintable(insert.error().text));
+        }
+        sql::Query q(m_db);
+        QVERIFY2(q.exec(QStringLiteral("SELECT SUM(V) FROM %1").arg(table)), qPrintable(q.error().text));
+        QVERIFY(q.next());
+        // The digits count, not the scale the sum is shown with.
+        QString got = q.value(0).toString();
+        if (got.contains(u'.')) {
+            while (got.endsWith(u'0'))
+                got.chop(1);
+            if (got.endsWith(u'.'))
+                got.chop(1);
+        }
+        QCOMPARE(got, sum);
     }
 
     // The value as an output parameter of a procedure called as {call}.
