@@ -144,21 +144,30 @@ void Session::Impl::createProcedure(const Stmt& s) {
     engine->addProcedure(procedureOf(s, currentDb));
 }
 
+namespace {
+
+// DROP of a missing object: nothing with IF EXISTS, else error 3701.
+bool dropTargetExists(bool exists, bool ifExists, const QString& kind, const QString& name) {
+    if (exists || ifExists)
+        return exists;
+    throw error(
+        3701, 11,
+        QStringLiteral("Cannot drop the %1 '%2', because it does not exist or you do not have permission.")
+            .arg(kind, name),
+        5);
+}
+
+} // namespace
+
 void Session::Impl::dropProcedure(const Stmt& s) {
     if (!s.procDatabase.isEmpty() && s.procDatabase.compare(currentDb, Qt::CaseInsensitive) != 0)
         throw error(
             166, 15,
             QStringLiteral("'DROP PROCEDURE' does not allow specifying the database name as a prefix to "
                            "the object name."));
-    if (!engine->hasProcedure(currentDb, s.procName)) {
-        if (s.flag)
-            return;
-        throw error(3701, 11,
-                    QStringLiteral("Cannot drop the procedure '%1', because it does not exist or you do not "
-                                   "have permission.")
-                        .arg(s.procName),
-                    5);
-    }
+    if (!dropTargetExists(engine->hasProcedure(currentDb, s.procName), s.flag, QStringLiteral("procedure"),
+                          s.procName))
+        return;
     outsideTransaction(QStringLiteral("DROP PROCEDURE"));
     forgetObject(QStringLiteral("P"), s.procName);
     engine->removeProcedure(currentDb, s.procName);
@@ -178,19 +187,13 @@ void Session::Impl::createSynonym(const Stmt& s) {
 }
 
 void Session::Impl::dropSynonym(const Stmt& s) {
+    bool exists = false;
     {
         std::lock_guard lock(engine->mutex);
-        if (!engine->synonyms.count(key(currentDb) + u'.' + key(s.text))) {
-            if (s.flag)
-                return;
-            throw error(
-                3701, 11,
-                QStringLiteral("Cannot drop the synonym '%1', because it does not exist or you do not "
-                               "have permission.")
-                    .arg(s.text),
-                5);
-        }
+        exists = engine->synonyms.count(key(currentDb) + u'.' + key(s.text)) != 0;
     }
+    if (!dropTargetExists(exists, s.flag, QStringLiteral("synonym"), s.text))
+        return;
     outsideTransaction(QStringLiteral("DROP SYNONYM"));
     forgetObject(QStringLiteral("SN"), s.text);
     engine->setSynonym(currentDb, s.text, QString());

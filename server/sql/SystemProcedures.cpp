@@ -105,6 +105,8 @@ OdbcType odbcType(const ProcParam& p, bool odbc3) {
     case SqlType::Decimal:
         return {3, "decimal", p.precision, p.precision + 2};
     case SqlType::Money:
+        if (p.precision == kSmallMoneyPrecision)
+            return {3, "smallmoney", 10, 12};
         return {3, "money", 19, 21};
     case SqlType::VarChar:
         return {p.length < 0 ? -1 : 12, p.length < 0 ? "varchar(max)" : "varchar",
