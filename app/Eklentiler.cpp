@@ -3,6 +3,7 @@
 #include "HizliCariEklentisi.h"
 #include "KatalogEklentisi.h"
 #include "ListeMain.h"
+#include "SepetEklentisi.h"
 #include "SunucuMesajlariEklentisi.h"
 
 void programEklentileriniEkle(TfrmListeMain& pencere) {
@@ -12,4 +13,6 @@ void programEklentileriniEkle(TfrmListeMain& pencere) {
     m.eklentiEkle(std::make_unique<HizliCariEklentisi>(&pencere));
     // catalogue
     m.eklentiEkle(std::make_unique<KatalogEklentisi>([&m] { return m.aktiflikSaati().dakika(); }));
+    // basket
+    m.eklentiEkle(std::make_unique<SepetEklentisi>(&pencere));
 }

@@ -1,3 +1,4 @@
+#include "BasketObjects.h"
 #include "CustomerObjects.h"
 #include "Demo.h"
 #include "DemoSupport.h"
@@ -833,6 +834,7 @@ void createDatabases(const QString& companyPath, const QString& erpPath, const D
         }
         createCustomerObjects(company, options.withContent);
         createMessageObjects(company, options.withContent);
+        createBasketObjects(company, options.withContent);
         writeSchemaRow(company, kCompanyDatabase, options, today);
         writeSchemaRow(erp, kErpDatabase, options, today);
         for (SqliteFile* file : {&company, &erp})

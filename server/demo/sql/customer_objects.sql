@@ -49,9 +49,12 @@ CREATE TABLE tb_sepet (
     sp_not NVARCHAR(250),
     OZELFIYAT FLOAT NOT NULL DEFAULT 0,
     sp_onay INT NOT NULL DEFAULT 1,
-    kayit_zamani DATETIME
+    kayit_zamani DATETIME DEFAULT (strftime('%Y-%m-%d %H:%M:%f', 'now', 'localtime'))
 );
-CREATE INDEX IX_SEPET_CARI ON tb_sepet (cari_kodu, stok_kodu);
+-- One line per product in a customer's basket (the client finds the line by
+-- customer and product and updates it): two users adding the same product
+-- at once cannot make a second line; the later insert fails with 2627.
+CREATE UNIQUE INDEX UX_SEPET_SATIR ON tb_sepet (cari_kodu, stok_kodu);
 
 -- Order headers sent from the basket; onaylanmis: 'H' waiting for transfer,
 -- 'E' transferred into the ERP (entegre_no is the ERP document number),

@@ -1,0 +1,82 @@
+#include "SepetEklentisi.h"
+
+#include "DataListeModul.h"
+#include "ProgramUser.h"
+#include "Properties.h"
+#include "Rehber.h"
+#include "Sayfalar.h"
+#include "Sepet.h"
+#include "SepetDeposu.h"
+#include "SepetSayfasi.h"
+
+#include <QAction>
+#include <QShortcut>
+
+SepetEklentisi::SepetEklentisi(QMainWindow* pencere, UrunEylemleri* urunEylemleri)
+    : m_pencere(pencere)
+    , m_urunEylemleri(urunEylemleri) {}
+
+SepetEklentisi::~SepetEklentisi() = default;
+
+void SepetEklentisi::kaydet(EklentiKaydi& kayit) {
+    ProgramNesneleri& program = kayit.program();
+    m_program = &program;
+    m_depo = std::make_unique<TSepetDeposu>([&program] { return program.dm().dbSirket(); }, program.user());
+    m_sepet = std::make_unique<TSepet>(*m_depo, program.user());
+
+    SayfaKaydi sayfa;
+    sayfa.sayfa = Sayfa::Sepet;
+    sayfa.olustur = [this, &program](QWidget* ebeveyn) {
+        TSepetSayfasi::Baglantilar b;
+        b.karsilanabilirGoster = [&program] {
+            return program.props().Ekran.has_value() && program.props().Ekran->sepetKarsilanabilir;
+        };
+        m_sayfa = new TSepetSayfasi(*m_sepet, std::move(b), ebeveyn);
+        return m_sayfa.data();
+    };
+    sayfa.yetkiler = {&CariYetkileri::siparisGecebilme, &CariYetkileri::resimKolonu,
+                      &CariYetkileri::muadilKolonu, &CariYetkileri::miktarKolonlari};
+    sayfa.ekranEtkileri = {&AyarEkranEtkileri::sepetKarsilanabilir};
+    kayit.sayfa(std::move(sayfa));
+
+    // The exit question asks whether the basket holds lines.
+    kayit.sepetDoluSorgusu([this] { return m_sepet->doluMu(); });
+    kayit.adim(BaslangicNoktasi::GirisMesajlari, [this] { tuslariKur(); });
+}
+
+void SepetEklentisi::tuslariKur() {
+    if (!m_pencere || m_tuslarKuruldu)
+        return;
+    m_tuslarKuruldu = true;
+    // Ctrl+S: the basket page, as its toolbar button.
+    auto* sepetTusu = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_S), m_pencere);
+    sepetTusu->setObjectName(QStringLiteral("sepetShortcut"));
+    QObject::connect(sepetTusu, &QShortcut::activated, m_pencere, [this] {
+        if (auto* a = m_pencere->findChild<QAction*>(sayfaEylemAdi(Sayfa::Sepet)))
+            a->trigger();
+    });
+    for (const auto& [tus, ad] :
+         {std::pair{Qt::Key_M, "plasiyerAcikSepetShortcut"}, std::pair{Qt::Key_N, "tumAcikSepetShortcut"},
+          std::pair{Qt::Key_B, "musteriAcikSepetShortcut"}}) {
+        auto* k = new QShortcut(QKeySequence(Qt::CTRL | tus), m_pencere);
+        k->setObjectName(QString::fromLatin1(ad));
+        const QString metin = k->key().toString(QKeySequence::PortableText);
+        QObject::connect(k, &QShortcut::activated, m_pencere, [this, metin] { seciciCalistir(metin); });
+    }
+}
+
+bool SepetEklentisi::seciciCalistir(const QString& tus) {
+    if (!m_program || !m_sepet)
+        return false;
+    const std::optional<TSepet::Secici> secici = m_sepet->seciciTusu(tus);
+    if (!secici)
+        return false;
+    const QString kod = m_program->rehber().RehberCreate(TRehberListType(m_sepet->rehberTuru(*secici)), false,
+                                                         m_sepet->rehberKisitlari(*secici));
+    if (kod.isEmpty())
+        return false;
+    m_program->musteriSecim().solPanelCariSec(kod);
+    if (m_sayfa && m_sayfa->isVisible())
+        m_sayfa->SepetAc();
+    return true;
+}
