@@ -127,6 +127,13 @@ Result<int> TSepetDeposu::guncelle(const Yazim& y) const {
 }
 
 Result<void> TSepetDeposu::yaz(const Yazim& y) const {
+    Result<void> r = yazBirKez(y);
+    if (!r && r.error().isConnectionError() && m_yenile && m_yenile())
+        r = yazBirKez(y);
+    return r;
+}
+
+Result<void> TSepetDeposu::yazBirKez(const Yazim& y) const {
     Yazim yazim = y;
     // Each turn either writes or learns that the line appeared or vanished
     // meanwhile; a few turns settle any race between two writers.

@@ -28,6 +28,12 @@ public:
     using Baglanti = std::function<QSqlDatabase()>;
     TSepetDeposu(Baglanti baglanti, const TProgramUser& user);
 
+    // Reopens the connection quietly (true when it is open again). yaz()
+    // calls it once when a write failed because the connection was lost,
+    // and writes again: a confirm after the server came back succeeds
+    // without the user doing anything else.
+    void setBaglantiYenileyici(std::function<bool()> yenile) { m_yenile = std::move(yenile); }
+
     // The line of a product in the current customer's basket (the first one
     // when a server allows more).
     struct MevcutSatir {
@@ -95,7 +101,9 @@ private:
     Result<int> ekle(const Yazim& y) const;
     // Rows the update changed, or the error.
     Result<int> guncelle(const Yazim& y) const;
+    Result<void> yazBirKez(const Yazim& y) const;
 
     Baglanti m_baglanti;
+    std::function<bool()> m_yenile;
     const TProgramUser& m_user;
 };

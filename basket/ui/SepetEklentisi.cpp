@@ -18,10 +18,22 @@ SepetEklentisi::SepetEklentisi(QMainWindow* pencere, UrunEylemleri* urunEylemler
 
 SepetEklentisi::~SepetEklentisi() = default;
 
+TSepetSayfasi* SepetEklentisi::sayfa() const {
+    return m_sayfa;
+}
+
 void SepetEklentisi::kaydet(EklentiKaydi& kayit) {
     ProgramNesneleri& program = kayit.program();
     m_program = &program;
     m_depo = std::make_unique<TSepetDeposu>([&program] { return program.dm().dbSirket(); }, program.user());
+    // A write that lost the connection reopens it quietly and tries once
+    // more; if the server is still away the dialog says so and stays open
+    // (the program-wide handler would end the program).
+    m_depo->setBaglantiYenileyici([&program] {
+        QSqlDatabase db = program.dm().dbSirket();
+        db.close();
+        return db.open();
+    });
     m_sepet = std::make_unique<TSepet>(*m_depo, program.user());
 
     SayfaKaydi sayfa;

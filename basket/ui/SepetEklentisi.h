@@ -23,7 +23,7 @@ public:
     void kaydet(EklentiKaydi& kayit) override;
 
     TSepet& sepet() const { return *m_sepet; }
-    TSepetSayfasi* sayfa() const { return m_sayfa; }
+    TSepetSayfasi* sayfa() const;
 
     // The basket chooser of a key ("Ctrl+M" ...) for the current user; the
     // chosen customer becomes the current one. False when the user may not

@@ -1,6 +1,7 @@
 -- The basket: the listing with its totals, the satisfiable totals, emptying
--- and deleting one line. The lines and their prices come from the view
--- dbo.VW_SEPET (one row per tb_sepet line, priced for its customer).
+-- and deleting one line. The lines and their prices come from the views
+-- dbo.VW_SEPET_TUTAR (one row per tb_sepet line, priced for its customer)
+-- and dbo.VW_SEPET (the same with the columns the basket page shows).
 --
 -- "The user's lines" (@TUMU 0) are those recorded by the same kind of user
 -- (plasiyermi), the same representative code (empty for a customer) and the
@@ -34,7 +35,7 @@ BEGIN
            @SATIRISK = ROUND(ISNULL(SUM(ROUND(miktar * ISKFIAT, 2) - NETTOPLAM), 0), 2),
            @TOPLAMISK = ROUND(ISNULL(SUM(ROUND(miktar * Liste_fiat, 2) - NETTOPLAM), 0), 2),
            @KDV = ROUND(ISNULL(SUM(KDVLINETTOPLAM - NETTOPLAM), 0), 2)
-    FROM dbo.VW_SEPET
+    FROM dbo.VW_SEPET_TUTAR
     WHERE cari_kodu = @CARIKOD AND sp_onay = 1
       AND (@HEPSI = 1 OR (plasiyermi = @PLASIYERMI AND ISNULL(plasiyer_kodu, '') = @PLS
                           AND terminal_no = @TERMINALNO));

@@ -192,9 +192,19 @@ private slots:
             QVERIFY(w.grab().save(resim));
         }
 
-        // Closing asks, logs out and ends.
+        // Closing asks (about the basket when the customer's basket holds
+        // lines and the setting IsSepetSorgu is on), logs out and ends.
         const int id = m.dm().BaglantiId;
-        p.expectQuestion(true, QStringLiteral("Programdan çıkılacak eminmisiniz?."));
+        const bool sepetDolu =
+            m.props().IsSepetSorgu &&
+            StandinServer::scalar(yonetim(),
+                                  QStringLiteral("SELECT COUNT(*) FROM tb_sepet WHERE cari_kodu = ?"),
+                                  {m.user().CariKodu})
+                    .toInt() > 0;
+        p.expectQuestion(true, sepetDolu
+                                   ? QStringLiteral("Sepetinizde ürün bulunmaktadır. Göndermeden çıkmak "
+                                                    "istiyormusunuz.")
+                                   : QStringLiteral("Programdan çıkılacak eminmisiniz?."));
         w.close();
         QVERIFY(!w.isVisible());
         QVERIFY(p.verify());

@@ -257,14 +257,16 @@ void TestSepet::operationsOnAnEmptyBasketDoNothing() {
         StandinServer::scalar(m_db, QStringLiteral("SELECT MIN(inckeyno) FROM tb_sepet")).toInt();
     const int toplam = StandinServer::scalar(m_db, QStringLiteral("SELECT COUNT(*) FROM tb_sepet")).toInt();
     const int onayli =
-        StandinServer::scalar(m_db, QStringLiteral("SELECT COUNT(*) FROM tb_sepet WHERE sp_onay = 1")).toInt();
+        StandinServer::scalar(m_db, QStringLiteral("SELECT COUNT(*) FROM tb_sepet WHERE sp_onay = 1"))
+            .toInt();
     QVERIFY(sepet.SatirSil(baska));
     QVERIFY(sepet.SepetAc(false).hatalar.isEmpty());
     QVERIFY(sepet.SatirSil(baska));
     QVERIFY(sepet.TumSepetiSil());
     QVERIFY(sepet.TumunuSec(false));
     QCOMPARE(StandinServer::scalar(m_db, QStringLiteral("SELECT COUNT(*) FROM tb_sepet")).toInt(), toplam);
-    QCOMPARE(StandinServer::scalar(m_db, QStringLiteral("SELECT COUNT(*) FROM tb_sepet WHERE sp_onay = 1")).toInt(),
+    QCOMPARE(StandinServer::scalar(m_db, QStringLiteral("SELECT COUNT(*) FROM tb_sepet WHERE sp_onay = 1"))
+                 .toInt(),
              onayli);
 }
 
@@ -361,9 +363,10 @@ void TestSepet::choosers() {
     while (q.next())
         ++n;
     QVERIFY(n >= 2);
-    QCOMPARE(n, StandinServer::scalar(m_db, QStringLiteral("SELECT COUNT(DISTINCT cari_kodu) FROM tb_sepet WHERE "
-                                                           "plasiyermi = 'E' AND plasiyer_kodu = 'PLS01'"))
-                    .toInt());
+    QCOMPARE(
+        n, StandinServer::scalar(m_db, QStringLiteral("SELECT COUNT(DISTINCT cari_kodu) FROM tb_sepet WHERE "
+                                                      "plasiyermi = 'E' AND plasiyer_kodu = 'PLS01'"))
+               .toInt());
 }
 
 void TestSepet::writeInsertsThenUpdates() {
@@ -431,17 +434,27 @@ void TestSepet::confirmAgainAfterTheServerCameBackAddsOnce() {
     QSqlDatabase db = m_server->openDatabase(ad);
     QVERIFY(db.isOpen());
     TSepetDeposu depo([ad] { return QSqlDatabase::database(ad, false); }, u);
+    int yenileme = 0;
+    depo.setBaglantiYenileyici([ad, &yenileme] {
+        ++yenileme;
+        QSqlDatabase d = QSqlDatabase::database(ad, false);
+        d.close();
+        return d.open();
+    });
     const TSepetDeposu::Yazim y{urun(110), 4, 0, {}, 0, 0};
 
+    // The server is gone: the write fails as a lost connection, after one
+    // quiet attempt to reopen.
     m_server->stop();
     const Result<void> kopuk = depo.yaz(y);
     QVERIFY(!kopuk);
     QVERIFY2(kopuk.error().isConnectionError(), qPrintable(kopuk.error().text));
+    QCOMPARE(yenileme, 1);
     QVERIFY(m_server->start());
-    db.close();
-    QVERIFY(db.open());
     m_db = m_server->openDatabase(QStringLiteral("sepet2"));
+    QCOMPARE(satirSayisi(cari), 0);
 
+    // The same confirm again: the connection is reopened, one line.
     QVERIFY(depo.yaz(y));
     QCOMPARE(satirSayisi(cari), 1);
     // The first confirm's reply lost after the line was written: the same
