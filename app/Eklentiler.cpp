@@ -12,7 +12,13 @@ void programEklentileriniEkle(TfrmListeMain& pencere) {
     m.eklentiEkle(std::make_unique<SunucuMesajlariEklentisi>(&pencere));
     m.eklentiEkle(std::make_unique<HizliCariEklentisi>(&pencere));
     // catalogue
-    m.eklentiEkle(std::make_unique<KatalogEklentisi>([&m] { return m.aktiflikSaati().dakika(); }));
+    auto katalog = std::make_unique<KatalogEklentisi>([&m] { return m.aktiflikSaati().dakika(); });
+    KatalogEklentisi* k = katalog.get();
+    m.eklentiEkle(std::move(katalog));
     // basket
-    m.eklentiEkle(std::make_unique<SepetEklentisi>(&pencere));
+    SepetEklentisi::Katalog sepetKatalog;
+    sepetKatalog.urunEylemleri = &k->urunEylemleri();
+    sepetKatalog.stokBilgi = [k] { return k->stokBilgi(); };
+    sepetKatalog.urunKolonlari = [k] { return k->model() ? k->model()->kolonlar() : urunGridiKolonlari(); };
+    m.eklentiEkle(std::make_unique<SepetEklentisi>(&pencere, std::move(sepetKatalog)));
 }

@@ -2,6 +2,7 @@
 
 #include "ProgramUser.h"
 #include "SqlHelper.h"
+#include "StokBilgi.h"
 
 namespace {
 
@@ -25,9 +26,6 @@ const QString kGuncelle = QStringLiteral("update tb_sepet set miktar=:miktar, ce
                                          "plasiyermi=:plasiyermi, plasiyer_kodu=:plasiyer_kodu, "
                                          "terminal_no=:terminal_no, kayit_id=:kayit_id, sp_not =:sp_not, "
                                          "OZELFIYAT =:OZELFIYAT where inckeyno =:inckeyno");
-const QString kMevcut =
-    QStringLiteral("SELECT inckeyno,miktar,cep_isk,kayit_id,sp_not,OZELFIYAT from tb_sepet where "
-                   "stok_kodu=:stok_kodu\nand cari_kodu=:cari_kodu");
 const QString kKullaniciSatirlari = QStringLiteral(
     "\nand plasiyermi=:plasiyermi and plasiyer_kodu=:plasiyer_kodu and terminal_no=:terminal_no");
 
@@ -69,7 +67,7 @@ QString TSepetDeposu::kayitId() const {
 
 Result<std::optional<TSepetDeposu::MevcutSatir>> TSepetDeposu::mevcutSatir(const QString& stokKodu) const {
     sql::Query q(m_baglanti());
-    q.prepare(kMevcut);
+    q.prepare(TStokBilgi::kSepetKotrolSql);
     q.bind(QStringLiteral("stok_kodu"), stokKodu);
     q.bind(QStringLiteral("cari_kodu"), metin(m_user.CariKodu));
     if (!q.exec())

@@ -8,13 +8,21 @@
 #include "Sepet.h"
 #include "SepetDeposu.h"
 #include "SepetSayfasi.h"
+#include "SiparisEkle.h"
+#include "SiparisEkleForm.h"
+#include "StokBilgi.h"
+#include "UrunEylemleri.h"
+#include "UrunKolonlari.h"
 
 #include <QAction>
 #include <QShortcut>
 
-SepetEklentisi::SepetEklentisi(QMainWindow* pencere, UrunEylemleri* urunEylemleri)
+SepetEklentisi::SepetEklentisi(QMainWindow* pencere, Katalog katalog)
     : m_pencere(pencere)
-    , m_urunEylemleri(urunEylemleri) {}
+    , m_katalog(std::move(katalog)) {}
+
+SepetEklentisi::SepetEklentisi(QMainWindow* pencere)
+    : m_pencere(pencere) {}
 
 SepetEklentisi::~SepetEklentisi() = default;
 
@@ -35,11 +43,31 @@ void SepetEklentisi::kaydet(EklentiKaydi& kayit) {
         return db.open();
     });
     m_sepet = std::make_unique<TSepet>(*m_depo, program.user());
+    if (TStokBilgi* bilgi = m_katalog.stokBilgi ? m_katalog.stokBilgi() : nullptr) {
+        m_siparisEkle = std::make_unique<TSiparisEkle>(*bilgi, *m_depo, program.user(), program.props());
+        m_siparisEkle->setHataBildirimi([&program](const sql::Error& e) { program.hataYakala(e); });
+        m_siparisEkle->setDialogAcici([this](TSiparisEkleMantigi& mantik) {
+            TfrmSiparisEkle dialog(mantik, m_pencere);
+            return dialog.exec() == QDialog::Accepted;
+        });
+        if (m_katalog.urunKolonlari)
+            m_siparisEkle->setGridGorunumu([this] { return urunGridGorunumu(m_katalog.urunKolonlari()); });
+    }
+    // Enter and double-click on a product grid's row.
+    if (m_katalog.urunEylemleri)
+        m_katalog.urunEylemleri->ekle({
+            QStringLiteral("Sepete Ekle"),
+            QStringLiteral("sepeteEkleAction"),
+            QString(),
+            [](const Urun& u) { return !u.stokKodu.isEmpty(); },
+            [this](const Urun& u) { siparisEkle(u.stokKodu, QStringLiteral("liste")); },
+        });
 
     SayfaKaydi sayfa;
     sayfa.sayfa = Sayfa::Sepet;
     sayfa.olustur = [this, &program](QWidget* ebeveyn) {
         TSepetSayfasi::Baglantilar b;
+        b.siparisEkle = [this](const QString& kod) { return siparisEkle(kod, QStringLiteral("sepet")); };
         b.karsilanabilirGoster = [&program] {
             return program.props().Ekran.has_value() && program.props().Ekran->sepetKarsilanabilir;
         };
@@ -75,6 +103,10 @@ void SepetEklentisi::tuslariKur() {
         const QString metin = k->key().toString(QKeySequence::PortableText);
         QObject::connect(k, &QShortcut::activated, m_pencere, [this, metin] { seciciCalistir(metin); });
     }
+}
+
+bool SepetEklentisi::siparisEkle(const QString& stokKodu, const QString& gonderimYeri) {
+    return m_siparisEkle && m_siparisEkle->SiparisEkle(stokKodu, gonderimYeri);
 }
 
 bool SepetEklentisi::seciciCalistir(const QString& tus) {

@@ -5,12 +5,18 @@
 #include <QMainWindow>
 #include <QPointer>
 
+#include <QList>
+
+#include <functional>
 #include <memory>
 
 class TSepet;
 class TSepetDeposu;
 class TSepetSayfasi;
+class TSiparisEkle;
+class TStokBilgi;
 class UrunEylemleri;
+struct UrunKolonu;
 
 // The basket as a subsystem of the main window: the basket page, the
 // basket-not-empty test of the exit question, the keys Ctrl+S (the basket
@@ -18,7 +24,18 @@ class UrunEylemleri;
 // basket action on the catalogue's product grids.
 class SepetEklentisi final : public Eklenti {
 public:
-    SepetEklentisi(QMainWindow* pencere, UrunEylemleri* urunEylemleri = nullptr);
+    // What the basket takes from the catalogue: its product actions (the
+    // basket adds "sepeteEkleAction"), the program's stock-information
+    // object and the product grid's columns (which the add-to-basket dialog
+    // follows). Without them the basket page works and lines cannot be
+    // added.
+    struct Katalog {
+        UrunEylemleri* urunEylemleri = nullptr;
+        std::function<TStokBilgi*()> stokBilgi;
+        std::function<QList<UrunKolonu>()> urunKolonlari;
+    };
+    SepetEklentisi(QMainWindow* pencere, Katalog katalog);
+    explicit SepetEklentisi(QMainWindow* pencere);
     ~SepetEklentisi() override;
     void kaydet(EklentiKaydi& kayit) override;
 
@@ -29,15 +46,19 @@ public:
     // chosen customer becomes the current one. False when the user may not
     // use the key or chose nothing.
     bool seciciCalistir(const QString& tus);
+    // SiparisEkle(stock code, origin): the add-to-basket flow; false when no
+    // line was written (or the catalogue is missing).
+    bool siparisEkle(const QString& stokKodu, const QString& gonderimYeri);
 
 private:
     void tuslariKur();
 
     QPointer<QMainWindow> m_pencere;
-    UrunEylemleri* m_urunEylemleri;
+    Katalog m_katalog;
     ProgramNesneleri* m_program = nullptr;
     std::unique_ptr<TSepetDeposu> m_depo;
     std::unique_ptr<TSepet> m_sepet;
+    std::unique_ptr<TSiparisEkle> m_siparisEkle;
     QPointer<TSepetSayfasi> m_sayfa;
     bool m_tuslarKuruldu = false;
 };
