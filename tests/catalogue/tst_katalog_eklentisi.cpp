@@ -83,7 +83,9 @@ void TestKatalogEklentisi::dealerSearchesFromTheMainWindow() {
                              20000);
     QVERIFY(p.messages().isEmpty());
 
-    p.expectQuestion(true, QStringLiteral("Programdan çıkılacak eminmisiniz?."));
+    // The demo dealer's basket holds lines: leaving asks about the basket.
+    p.expectQuestion(true,
+                     QStringLiteral("Sepetinizde ürün bulunmaktadır. Göndermeden çıkmak istiyormusunuz."));
     w.close();
     QVERIFY(p.verify());
 }
