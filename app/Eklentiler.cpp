@@ -1,5 +1,6 @@
 #include "Eklentiler.h"
 
+#include "DisaAktarmaEklentisi.h"
 #include "HizliCariEklentisi.h"
 #include "KatalogEklentisi.h"
 #include "ListeMain.h"
@@ -11,6 +12,8 @@ void programEklentileriniEkle(TfrmListeMain& pencere) {
     // shell
     m.eklentiEkle(std::make_unique<SunucuMesajlariEklentisi>(&pencere));
     m.eklentiEkle(std::make_unique<HizliCariEklentisi>(&pencere));
+    // layout
+    m.eklentiEkle(std::make_unique<DisaAktarmaEklentisi>());
     // catalogue
     auto katalog = std::make_unique<KatalogEklentisi>([&m] { return m.aktiflikSaati().dakika(); });
     KatalogEklentisi* k = katalog.get();

@@ -139,6 +139,7 @@ void TfrmListeMain::veriModuluOlustur() {
         setSorguHatasiIsleyici([this](const sql::Error& hata) { m_mantik.hataYakala(hata); });
     m_sorguIsleyiciKurulu = true;
     programEklentileriniEkle(*this);
+    m_rehberAcici->setGridEylemleri(&m_mantik.eklentiler().gridEylemleri());
     // The registered pages replace the empty ones, once every subsystem has
     // registered (and added its actions to the others' grids).
     m_mantik.eklentiler().setSayfaAlici([this](const SayfaKaydi& k) { sayfaKur(k); });

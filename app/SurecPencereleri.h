@@ -7,8 +7,8 @@
 #include <QWidget>
 
 // The long-lived windows the program entry creates after the main window
-// and the data module: the wait window, the report-template holder and the
-// dimming backdrop.
+// and the data module: the wait window and the dimming backdrop (the
+// report-template holder TfrmUser is layout's, RaporSablonTutucu.h).
 
 // "Lütfen Bekleyin...": borderless, always on top, centred on the main
 // window; shown while the login check runs.
@@ -23,17 +23,6 @@ public:
 
 private:
     QPointer<QWidget> m_anaPencere;
-};
-
-// Holder of the printable report templates of the finance pages. The
-// templates arrive with those pages; until then it holds none.
-class TfrmUser : public QObject {
-    Q_OBJECT
-public:
-    explicit TfrmUser(QObject* parent = nullptr)
-        : QObject(parent) {
-        setObjectName(QStringLiteral("frmUser"));
-    }
 };
 
 // The screen-dimming backdrop: borderless, covering the screen, black at

@@ -14,6 +14,7 @@
 #include "Platform.h"
 #include "PlatformUi.h"
 #include "Properties.h"
+#include "RaporSablonTutucu.h"
 #include "SqlHelper.h"
 #include "SurecPencereleri.h"
 #include "Utilities.h"

@@ -1,5 +1,7 @@
 #include "KayitModeli.h"
 
+#include "GridRolleri.h"
+
 #include <QDate>
 #include <QDateTime>
 #include <QLocale>
@@ -95,6 +97,7 @@ QVariant KayitModeli::data(const QModelIndex& index, int role) const {
     case Qt::DisplayRole:
         return gosterim(v);
     case Qt::EditRole:
+    case grid::HamDegerRolu:
         return v;
     case Qt::TextAlignmentRole: {
         const int id = v.metaType().id();
@@ -114,5 +117,7 @@ QVariant KayitModeli::headerData(int section, Qt::Orientation orientation, int r
         return m_kolonlar.at(section).baslik;
     if (role == Qt::SizeHintRole)
         return QSize(m_kolonlar.at(section).genislik, 22);
+    if (role == grid::AlanAdiRolu)
+        return m_kolonlar.at(section).alan;
     return {};
 }

@@ -1,5 +1,7 @@
 #include "BaseRehberForm.h"
 
+#include "EylemMenusu.h"
+
 #include "Messages.h"
 #include "Uyari.h"
 
@@ -174,6 +176,10 @@ QString RehberPenceresiAcici::ac(const QSqlDatabase& db, TRehberListType tur, co
     TBaseRehberForm form(db, tur, m_parent);
     if (!kisit.isEmpty())
         form.kisitEkle({kisit});
+    std::optional<EylemMenusu<QAbstractItemView*>> menu;
+    if (m_gridEylemleri)
+        menu.emplace(form.grid(), *m_gridEylemleri,
+                     [&form]() -> std::optional<QAbstractItemView*> { return form.grid(); });
     form.exec();
     return form.ReturnValue();
 }

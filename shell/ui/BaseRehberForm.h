@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Eylemler.h"
 #include "Rehber.h"
 
 #include <QDialog>
@@ -73,8 +74,12 @@ public:
     explicit RehberPenceresiAcici(QWidget* parent = nullptr)
         : m_parent(parent) {}
     void setParent(QWidget* parent) { m_parent = parent; }
+    // The actions every grid offers ("Excel'e Aktar"), on the lookup grid
+    // too; not owned, outlives the opener.
+    void setGridEylemleri(const GridEylemleri* eylemler) { m_gridEylemleri = eylemler; }
     QString ac(const QSqlDatabase& db, TRehberListType tur, const QString& kisit) override;
 
 private:
     QWidget* m_parent;
+    const GridEylemleri* m_gridEylemleri = nullptr;
 };

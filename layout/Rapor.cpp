@@ -1,0 +1,136 @@
+#include "Rapor.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QLocale>
+#include <QRegularExpression>
+
+namespace {
+
+const QLocale& turkce() {
+    static const QLocale l(QLocale::Turkish, QLocale::Turkey);
+    return l;
+}
+
+sql::Error raporHatasi(const QString& metin) {
+    return sql::Error::make(QSqlError::UnknownError, metin);
+}
+
+const QRegularExpression& degiskenIfadesi() {
+    static const QRegularExpression re(QStringLiteral("\\{([A-Za-z_][A-Za-z0-9_]*)\\}"));
+    return re;
+}
+
+} // namespace
+
+QString paraMetni(double tutar) {
+    // Rounded to the cent first, so -0.004 prints as 0,00 and not -0,00.
+    double yuvarlak = std::round(tutar * 100.0) / 100.0;
+    if (yuvarlak == 0)
+        yuvarlak = 0;
+    return turkce().toString(yuvarlak, 'f', 2);
+}
+
+QString raporHucresi(const QVariant& deger, RaporBicimi bicim) {
+    if (!deger.isValid() || deger.isNull())
+        return {};
+    switch (bicim) {
+    case RaporBicimi::Para:
+        return paraMetni(deger.toDouble());
+    case RaporBicimi::Sayi:
+        return turkce().toString(deger.toDouble(), 'g', 15);
+    case RaporBicimi::Tarih:
+        if (deger.metaType().id() == QMetaType::QDateTime)
+            return deger.toDateTime().date().toString(QStringLiteral("dd.MM.yyyy"));
+        if (deger.metaType().id() == QMetaType::QDate)
+            return deger.toDate().toString(QStringLiteral("dd.MM.yyyy"));
+        return deger.toString();
+    case RaporBicimi::Metin:
+        break;
+    }
+    return deger.toString();
+}
+
+void Rapor::degiskenAyarla(const QString& ad, const QString& deger) {
+    if (!m_sablon.degiskenler.contains(ad)) {
+        if (!m_bilinmeyenler.contains(ad))
+            m_bilinmeyenler << ad;
+        return;
+    }
+    m_degerler.insert(ad, deger);
+}
+
+Result<QString> Rapor::belge() const {
+    if (!m_bilinmeyenler.isEmpty())
+        return raporHatasi(QStringLiteral("%1 raporunda bu değişken yok: %2")
+                               .arg(m_sablon.ad, m_bilinmeyenler.join(QStringLiteral(", "))));
+    QString eksik;
+    // A line with its variables put in, escaped as text.
+    const auto satir = [&](const RaporSatiri& s) {
+        QString out;
+        qsizetype konum = 0;
+        auto it = degiskenIfadesi().globalMatch(s.metin);
+        while (it.hasNext()) {
+            const QRegularExpressionMatch m = it.next();
+            out += s.metin.mid(konum, m.capturedStart() - konum).toHtmlEscaped();
+            const QString ad = m.captured(1);
+            if (!m_degerler.contains(ad) && !eksik.contains(ad))
+                eksik += (eksik.isEmpty() ? QString() : QStringLiteral(", ")) + ad;
+            out += m_degerler.value(ad).toHtmlEscaped();
+            konum = m.capturedEnd();
+        }
+        out += s.metin.mid(konum).toHtmlEscaped();
+        QString stil = QStringLiteral("white-space:pre-wrap;margin:0;");
+        if (s.sagda)
+            stil += QStringLiteral("text-align:right;");
+        if (s.kalin)
+            stil += QStringLiteral("font-weight:bold;");
+        return QStringLiteral("<p style=\"%1\">%2</p>\n").arg(stil, out);
+    };
+
+    QList<int> sutun;
+    for (const RaporKolonu& k : m_sablon.kolonlar) {
+        const qsizetype i = m_veri.alanlar.indexOf(k.alan);
+        if (i < 0)
+            return raporHatasi(
+                QStringLiteral("%1 raporunun verisinde %2 alanı yok").arg(m_sablon.ad, k.alan));
+        sutun << int(i);
+    }
+
+    QString html;
+    html.reserve(256 + m_veri.satirlar.size() * (m_sablon.kolonlar.size() * 40 + 20));
+    html += QStringLiteral("<html><body>\n");
+    for (const RaporSatiri& s : m_sablon.baslik)
+        html += satir(s);
+    if (!m_sablon.kolonlar.isEmpty()) {
+        html += QStringLiteral("<table width=\"100%\" cellspacing=\"0\" cellpadding=\"2\" "
+                               "style=\"border-collapse:collapse;margin-top:6px;\">\n<thead><tr>");
+        QStringList hizalar;
+        for (const RaporKolonu& k : m_sablon.kolonlar) {
+            const bool sag = k.bicim == RaporBicimi::Para || k.bicim == RaporBicimi::Sayi;
+            hizalar << (sag ? QStringLiteral(" align=\"right\"") : QString());
+            html += QStringLiteral("<th width=\"%1%\"%2 style=\"border-bottom:1px solid black;\">%3</th>")
+                        .arg(k.genislik)
+                        .arg(hizalar.last(), k.baslik.toHtmlEscaped());
+        }
+        html += QStringLiteral("</tr></thead>\n");
+        for (const QList<QVariant>& r : m_veri.satirlar) {
+            html += QStringLiteral("<tr>");
+            for (qsizetype c = 0; c < sutun.size(); ++c) {
+                const qsizetype i = sutun.at(c);
+                const QVariant v = i < r.size() ? r.at(i) : QVariant();
+                html += QStringLiteral("<td") + hizalar.at(c) + QLatin1Char('>') +
+                        raporHucresi(v, m_sablon.kolonlar.at(c).bicim).toHtmlEscaped() +
+                        QStringLiteral("</td>");
+            }
+            html += QStringLiteral("</tr>\n");
+        }
+        html += QStringLiteral("</table>\n");
+    }
+    for (const RaporSatiri& s : m_sablon.ozet)
+        html += satir(s);
+    html += QStringLiteral("</body></html>\n");
+    if (!eksik.isEmpty())
+        return raporHatasi(QStringLiteral("%1 raporunun değişkeni ayarlanmadı: %2").arg(m_sablon.ad, eksik));
+    return html;
+}
