@@ -10,6 +10,7 @@ PACKAGES=(
   libsqlite3-dev sqlite3
   libssl-dev libcurl4-openssl-dev libxlsxwriter-dev libgsf-1-dev
   libbenchmark-dev
+  python3-openpyxl python3-xlrd poppler-utils
   xvfb xauth
 )
 

@@ -1,8 +1,11 @@
 #include "RaporCizici.h"
 
+#include "TabloYazici.h"
+
 #include <QAbstractTextDocumentLayout>
 #include <QAction>
 #include <QDir>
+#include <QFile>
 #include <QFileDialog>
 #include <QPageLayout>
 #include <QPageSize>
@@ -65,6 +68,12 @@ Result<int> raporuCiz(const Rapor& rapor, QPagedPaintDevice& cihaz) {
 }
 
 Result<int> raporuPdfYaz(const Rapor& rapor, const QString& yol) {
+    {
+        // QPdfWriter says only that it could not start: find the reason first.
+        QFile dosya(yol);
+        if (!dosya.open(QIODevice::WriteOnly))
+            return dosyaHatasi(yol, dosya.errorString());
+    }
     QPdfWriter pdf(yol);
     pdf.setPageLayout(a4Dikey());
     pdf.setResolution(300);
