@@ -165,6 +165,8 @@ public:
     // Result rows, when the procedure returns some.
     bool next() { return m_query.next(); }
     bool nextResult() { return m_query.nextResult(); }
+    // Command time-out in seconds (Query::setTimeout).
+    void setTimeout(int seconds) { m_query.setTimeout(seconds); }
     QVariant value(const QString& column) { return m_query.value(column); }
     QVariant value(int index) { return m_query.value(index); }
     const Error& error() const { return m_query.error(); }

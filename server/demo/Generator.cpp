@@ -1,5 +1,6 @@
 #include "BasketObjects.h"
 #include "CustomerObjects.h"
+#include "FinanceObjects.h"
 #include "Demo.h"
 #include "DemoSupport.h"
 #include "MessageObjects.h"
@@ -835,6 +836,7 @@ void createDatabases(const QString& companyPath, const QString& erpPath, const D
         createCustomerObjects(company, options.withContent);
         createMessageObjects(company, options.withContent);
         createBasketObjects(company, options.withContent);
+        createFinanceObjects(company, erp, options.withContent, today);
         writeSchemaRow(company, kCompanyDatabase, options, today);
         writeSchemaRow(erp, kErpDatabase, options, today);
         for (SqliteFile* file : {&company, &erp})

@@ -1,4 +1,5 @@
 #include "CustomerObjects.h"
+#include "FinanceObjects.h"
 #include "Demo.h"
 
 // What the demo company registers in C++: the scalar functions the engine
@@ -8,6 +9,7 @@ namespace standin::demo {
 
 void registerProcedures(Engine& engine) {
     registerCustomerFunctions(engine);
+    registerFinanceFunctions(engine);
 }
 
 } // namespace standin::demo
