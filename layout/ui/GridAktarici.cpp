@@ -1,5 +1,6 @@
 #include "GridAktarici.h"
 
+#include "Messages.h"
 #include "Result.h"
 
 #include <QAbstractItemView>
@@ -67,7 +68,7 @@ bool GridAktarici::aktar(QAbstractItemView* grid, AktarimKaynagi kaynak, Aktarim
     grid->setUpdatesEnabled(true);
     ilerleme.close();
     if (!sonuc) {
-        hataGoster(sonuc.error());
+        sorguHatasiBildir(sonuc.error());
         return false;
     }
     return *sonuc;

@@ -1,5 +1,6 @@
 #include "RaporCizici.h"
 
+#include "Messages.h"
 #include "TabloYazici.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -111,7 +112,7 @@ Result<void> raporuOnizle(const Rapor& rapor, QWidget* ebeveyn) {
                 yol += QStringLiteral(".pdf");
             const Result<int> sonuc = raporuPdfYaz(rapor, yol);
             if (!sonuc)
-                hataGoster(sonuc.error());
+                sorguHatasiBildir(sonuc.error());
         });
     }
     onizleme.exec();

@@ -2,7 +2,7 @@
 
 #include "DemoSupport.h"
 #include "SqliteFile.h"
-#include "Utilities.h"
+#include "TextForms.h"
 
 #include <sqlite3.h>
 
