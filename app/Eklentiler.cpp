@@ -1,6 +1,7 @@
 #include "Eklentiler.h"
 
 #include "DisaAktarmaEklentisi.h"
+#include "FinansEklentisi.h"
 #include "HizliCariEklentisi.h"
 #include "KatalogEklentisi.h"
 #include "ListeMain.h"
@@ -24,4 +25,10 @@ void programEklentileriniEkle(TfrmListeMain& pencere) {
     sepetKatalog.stokBilgi = [k] { return k->stokBilgi(); };
     sepetKatalog.urunKolonlari = [k] { return k->model() ? k->model()->kolonlar() : urunGridiKolonlari(); };
     m.eklentiEkle(std::make_unique<SepetEklentisi>(&pencere, std::move(sepetKatalog)));
+    // finance
+    m.eklentiEkle(std::make_unique<FinansEklentisi>([&pencere] { pencere.sayfaAc(Sayfa::Arama); },
+                                                    [&pencere](bool goster) {
+                                                        if (TfrmPreloader* b = pencere.bekleme())
+                                                            goster ? b->goster() : b->gizle();
+                                                    }));
 }

@@ -45,6 +45,7 @@ public:
     // (Eklentiler.h).
     void veriModuluOlustur();
     void setBekleme(TfrmPreloader* bekleme) { m_bekleme = bekleme; }
+    TfrmPreloader* bekleme() const { return m_bekleme; }
     void setArkaplan(TFormArkaplan* arkaplan) { m_arkaplan = arkaplan; }
 
     TSayfa* sayfaWidget(Sayfa sayfa) const { return m_sayfalar.value(int(sayfa)); }

@@ -1,6 +1,7 @@
 // Program entry: one copy per installation folder, then the main window,
-// the data module, the wait window, the report-template holder and the
-// dimming backdrop, in this order.
+// the data module, the wait window and the dimming backdrop, in this order
+// (the report templates are held by the subsystems that print, layout's
+// TfrmUser).
 //
 //   siparis                      the program (no arguments)
 //   siparis --ayar-yaz ...       writes Ayarlar.ini for an installation and
@@ -14,7 +15,6 @@
 #include "Platform.h"
 #include "PlatformUi.h"
 #include "Properties.h"
-#include "RaporSablonTutucu.h"
 #include "SqlHelper.h"
 #include "SurecPencereleri.h"
 #include "Utilities.h"
@@ -157,13 +157,12 @@ int main(int argc, char** argv) {
     }
 
     // 3. The main window (FormCreate), the data module, the wait window,
-    // the report-template holder, the dimming backdrop.
+    // the dimming backdrop (the report templates are held by the pages that print).
     TfrmListeMain anaPencere(systemClock());
     dialogPresenter().setMainWindow(&anaPencere);
     anaPencere.veriModuluOlustur();
     TfrmPreloader bekleme(&anaPencere);
     anaPencere.setBekleme(&bekleme);
-    TfrmUser raporlar;
     TFormArkaplan arkaplan;
     anaPencere.setArkaplan(&arkaplan);
     QObject::connect(&tekKopya, &platform::SingleInstance::activationRequested, &anaPencere,
