@@ -10,6 +10,7 @@
 #include "Bildirim.h"
 #include "BuiltInKeys.h"
 #include "GirisEkrani.h"
+#include "IslemSorgu.h"
 #include "ListeMain.h"
 #include "ManualClock.h"
 #include "ModalDialog.h"
@@ -63,6 +64,13 @@ private:
         if (auto* b = qobject_cast<TfrmBildirim*>(w)) {
             // A server notice at login: closed like the user would, by a click.
             QTimer::singleShot(0, b, [b] { QTest::mouseClick(b, Qt::LeftButton); });
+            return true;
+        }
+        if (auto* n = qobject_cast<TfrmNetsisSifre*>(w)) {
+            // The finance page's operation password: the login password.
+            gorulen << QStringLiteral("islemSifresi");
+            n->sifre()->setText(sifre);
+            QTimer::singleShot(0, n, [n] { n->tamamButton()->click(); });
             return true;
         }
         if (auto* r = qobject_cast<TBaseRehberForm*>(w)) {
