@@ -47,11 +47,16 @@ SorguHatasiIsleyici setSorguHatasiIsleyici(SorguHatasiIsleyici isleyici) {
     return onceki;
 }
 
+void hataGoster(const sql::Error& hata) {
+    if (hata.isError())
+        MesajGoster(QStringLiteral("Hata : ") + hata.text, MesajDikkat);
+}
+
 void sorguHatasiBildir(const sql::Error& hata) {
     if (!hata.isError())
         return;
     if (g_sorguHatasi)
         g_sorguHatasi(hata);
     else
-        MesajGoster(QStringLiteral("Hata : ") + hata.text, MesajDikkat);
+        hataGoster(hata);
 }

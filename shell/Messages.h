@@ -42,3 +42,7 @@ using SorguHatasiIsleyici = std::function<void(const sql::Error&)>;
 SorguHatasiIsleyici setSorguHatasiIsleyici(SorguHatasiIsleyici isleyici);
 // Hands a query error to the handler; no error, nothing happens.
 void sorguHatasiBildir(const sql::Error& hata);
+// For an operation whose failure the user is meant to see and get past (a
+// search, a refresh): "Hata : " + the error's text as a caution; no error,
+// nothing happens.
+void hataGoster(const sql::Error& hata);

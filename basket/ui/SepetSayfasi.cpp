@@ -40,10 +40,6 @@ QAction* eylem(const QString& baslik, const QString& ad, QWidget* ebeveyn) {
     return a;
 }
 
-void hataGoster(const sql::Error& e) {
-    MesajGoster(QStringLiteral("Hata : ") + e.text, MesajDikkat);
-}
-
 } // namespace
 
 TSepetSayfasi::TSepetSayfasi(TSepet& sepet, Baglantilar baglantilar, QWidget* parent)
