@@ -207,8 +207,7 @@ void TFinansSayfasi::CariHesapGetir() {
         sorguHatasiBildir(sonuc.error());
         return;
     }
-    if (sonuc->toplamHatasi.isError())
-        MesajGoster(QStringLiteral("Hata : ") + sonuc->toplamHatasi.text, MesajDikkat);
+    hataGoster(sonuc->toplamHatasi);
 }
 
 void TFinansSayfasi::CariHesapYazdir(const QString& cariKodu) {
