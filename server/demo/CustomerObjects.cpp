@@ -2,6 +2,7 @@
 #include "Demo.h"
 #include "DemoSupport.h"
 #include "SqliteFile.h"
+#include "Values.h"
 
 #include <QDateTime>
 
@@ -14,26 +15,6 @@
 namespace standin::demo {
 
 namespace {
-
-double asNumber(const Value& v) {
-    if (const auto* d = std::get_if<double>(&v))
-        return *d;
-    if (const auto* i = std::get_if<std::int64_t>(&v))
-        return double(*i);
-    if (const auto* b = std::get_if<bool>(&v))
-        return *b ? 1.0 : 0.0;
-    if (const auto* s = std::get_if<QString>(&v))
-        return s->trimmed().toDouble();
-    return 0.0;
-}
-
-SqlMessage procedureError(const QString& text) {
-    SqlMessage m;
-    m.number = 50000;
-    m.severity = 16;
-    m.text = text;
-    return m;
-}
 
 // The overdue part of a balance from the open items of TB_CARIACIKKALEM,
 // read through a private read-only connection to the company file.
@@ -76,14 +57,16 @@ private:
             return;
         if (sqlite3_open_v2(m_path.toUtf8().constData(), &m_db, SQLITE_OPEN_READONLY | SQLITE_OPEN_FULLMUTEX,
                             nullptr) != SQLITE_OK)
-            throw procedureError(QStringLiteral("af_YaslandirmaToplami: ") +
-                                 QString::fromUtf8(sqlite3_errmsg(m_db)));
+            throw sql::makeError(50000, 16,
+                                 QStringLiteral("af_YaslandirmaToplami: ") +
+                                     QString::fromUtf8(sqlite3_errmsg(m_db)));
         sqlite3_busy_timeout(m_db, 5000);
         const char* sql = "SELECT COALESCE(SUM(TUTAR), 0) FROM TB_CARIACIKKALEM "
                           "WHERE CARI_KOD = ?1 AND VADE_TARIHI < ?2 AND VADE_TARIHI >= ?3";
         if (sqlite3_prepare_v2(m_db, sql, -1, &m_stmt, nullptr) != SQLITE_OK)
-            throw procedureError(QStringLiteral("af_YaslandirmaToplami: ") +
-                                 QString::fromUtf8(sqlite3_errmsg(m_db)));
+            throw sql::makeError(50000, 16,
+                                 QStringLiteral("af_YaslandirmaToplami: ") +
+                                     QString::fromUtf8(sqlite3_errmsg(m_db)));
     }
 
     QString m_path;
@@ -147,7 +130,7 @@ void registerCustomerFunctions(Engine& engine) {
     engine.registerFunction(QStringLiteral("af_EngChange"), 2, [](const std::vector<Value>& args) -> Value {
         if (args.empty() || isNull(args[0]))
             return std::monostate{};
-        return engChange(asText(args[0]));
+        return engChange(sql::valueText(args[0]));
     });
 
     QString companyPath;
@@ -155,13 +138,14 @@ void registerCustomerFunctions(Engine& engine) {
         if (f.name.compare(kCompanyDatabase, Qt::CaseInsensitive) == 0)
             companyPath = f.path;
     auto ageing = std::make_shared<Ageing>(companyPath);
-    engine.registerFunction(QStringLiteral("af_YaslandirmaToplami"), 4,
-                            [ageing](const std::vector<Value>& args) -> Value {
-                                if (args.size() < 4 || isNull(args[0]))
-                                    return 0.0;
-                                return ageing->overdue(asText(args[0]), asNumber(args[1]),
-                                                       int(asNumber(args[2])), int(asNumber(args[3])));
-                            });
+    engine.registerFunction(
+        QStringLiteral("af_YaslandirmaToplami"), 4, [ageing](const std::vector<Value>& args) -> Value {
+            if (args.size() < 4 || isNull(args[0]))
+                return 0.0;
+            return ageing->overdue(sql::valueText(args[0]), sql::numberOf(args[1]).value_or(0.0),
+                                   int(sql::numberOf(args[2]).value_or(0.0)),
+                                   int(sql::numberOf(args[3]).value_or(0.0)));
+        });
 }
 
 } // namespace standin::demo

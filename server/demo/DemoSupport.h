@@ -15,8 +15,4 @@ namespace standin::demo {
 // std::runtime_error if it is missing.
 QString readDemoSql(const QString& name);
 
-// A value as text: numbers in full precision, bit as "1"/"0", dates as
-// "yyyy-MM-dd", datetimes as "yyyy-MM-dd HH:mm:ss.zzz", NULL as empty.
-QString asText(const Value& v);
-
 } // namespace standin::demo

@@ -3,6 +3,7 @@
 #include "DemoSupport.h"
 #include "SqliteFile.h"
 #include "TextForms.h"
+#include "Values.h"
 
 #include <sqlite3.h>
 
@@ -396,8 +397,8 @@ void registerFinanceFunctions(Engine& engine) {
             }
             sqlite3_busy_timeout(b->db, 5000);
         }
-        const QByteArray no = asText(args[0]).toUtf8();
-        const QByteArray kod = asText(args[1]).toUtf8();
+        const QByteArray no = sql::valueText(args[0]).toUtf8();
+        const QByteArray kod = sql::valueText(args[1]).toUtf8();
         sqlite3_reset(b->st);
         sqlite3_bind_text(b->st, 1, no.constData(), int(no.size()), SQLITE_TRANSIENT);
         sqlite3_bind_text(b->st, 2, kod.constData(), int(kod.size()), SQLITE_TRANSIENT);
