@@ -64,6 +64,11 @@ TfrmListeMain::TfrmListeMain(Clock& clock, QWidget* parent)
     f.setPointSize(f.pointSize() + 2);
     m_musteriIsim->setFont(f);
 
+    // A long name or representative card is cut at the window's edge (the
+    // full text is in the tooltip); it never widens the window past the screen.
+    m_musteriIsim->setMinimumWidth(1);
+    m_temsilci->setMinimumWidth(1);
+
     auto* isimSatiri = new QHBoxLayout;
     isimSatiri->setContentsMargins(0, 0, 0, 0);
     isimSatiri->addWidget(m_musteriIsim, 1);
@@ -381,6 +386,7 @@ void TfrmListeMain::ayarlariUygula(const TProperties& props, const KullaniciEkle
     if (temsilci) {
         m_temsilci->setText(
             QStringLiteral("Temsilciniz: %1  %2  %3").arg(temsilci->ad, temsilci->cepTel, temsilci->email));
+        m_temsilci->setToolTip(m_temsilci->text());
         m_temsilci->setStyleSheet(m_musteriIsim->styleSheet());
         m_temsilci->show();
     } else {
@@ -414,6 +420,7 @@ void TfrmListeMain::sepetSayfasiniAc() {
 
 void TfrmListeMain::musteriBilgisiGoster(const MusteriEkranBilgisi& bilgi) {
     m_musteriIsim->setText(bilgi.isimBar);
+    m_musteriIsim->setToolTip(bilgi.isimBar);
     for (int i = 0; i < 5 && i < bilgi.panolar.size(); ++i)
         m_durumPanelleri.at(i)->setText(bilgi.panolar.at(i));
 }

@@ -179,6 +179,10 @@ private slots:
                  QStringLiteral("Kodu : ") + m.user().CariKodu);
         QVERIFY(
             w.findChild<QLabel*>(QStringLiteral("musteriIsimLabel"))->text().startsWith(m.user().Cariisim));
+        // The long name bar and representative card never make the window
+        // wider than a 1280-pixel screen.
+        QVERIFY2(w.minimumSizeHint().width() <= 1280,
+                 qPrintable(QString::number(w.minimumSizeHint().width())));
         QCOMPARE(w.findChild<QAction*>(QStringLiteral("cariSecimAction"))->isVisible(),
                  m.user().plasiyerMi() || m.props().CokluCari);
         if (!gorunenButon.isEmpty())
