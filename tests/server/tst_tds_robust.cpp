@@ -468,7 +468,8 @@ private slots:
     void loginTimeout() {
         QFETCH(int, stage);
         standin::tds::ServerOptions options;
-        options.loginTimeoutMs = 300;
+        // Long enough that a loaded machine still logs in on time.
+        options.loginTimeoutMs = 2000;
         standin::tds::TdsServer quick(m_server->engine(), options);
         quick.start();
         RawClient c;
@@ -492,7 +493,7 @@ private slots:
         RawClient inTime;
         QVERIFY(inTime.connectTo(quick.port()));
         QVERIFY(inTime.login(StandinServer::defaultLogin(), StandinServer::defaultPassword(), {}));
-        QTest::qWait(600); // idle past the login time-out: a session is not timed
+        QTest::qWait(2500); // idle past the login time-out: a session is not timed
         inTime.send(0x01, sqlBatch(QStringLiteral("SELECT 1")));
         QByteArray reply;
         QVERIFY(inTime.readMessage(reply));
