@@ -82,7 +82,7 @@ enum class ParametreVaryasyonu {
     Yok,
     YedekAltGrup2,                 // the spare box sends ALTGRUP2 as "E"
     YedekAltGrup1GrupKoduAltGrup2, // the spare box sends ALTGRUP1 "E"; a group code sends ALTGRUP2 "E"
-    OrjinalVeGrupKodu,             // ANAGRUP carries the original code, ALTGRUP1 the group code
+    OrjinalVeGrupKodu,             // ANAGRUP carries the maker's part number, ALTGRUP1 the group code
 };
 // Company-brand code -> variation. Client configuration: ships empty.
 const QHash<QString, ParametreVaryasyonu>& parametreVaryasyonlari();

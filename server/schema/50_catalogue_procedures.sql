@@ -20,7 +20,7 @@ IF OBJECT_ID(N'dbo.TB_ARAMA', N'U') IS NULL
     );
 GO
 -- Search keys of the quick text: per product one row of its code, name and
--- original code, and one row per OEM number; each field folded by
+-- maker's part number, and one row per OEM number; each field folded by
 -- dbo.af_EngChange (plain upper-case letters) without blanks, dots and
 -- dashes, and enclosed in '|'. dbo.ap_StokAramaYenile fills it; run it
 -- again after products change.

@@ -90,7 +90,7 @@ private slots:
 private:
     std::unique_ptr<StandinServer> m_server;
     QSqlDatabase m_db;
-    // A product with an OEM number and an original code with separators.
+    // A product with an OEM number and a maker's part number with separators.
     QString m_kod, m_ad, m_uretici, m_oem;
 };
 
@@ -126,9 +126,9 @@ void TestKatalogSunucu::quickTextFinds_data() {
     QTest::newRow("code") << "kod" << 0;
     QTest::newRow("code lower case") << "kod" << 1;
     QTest::newRow("code fragment") << "kodParca" << 0;
-    QTest::newRow("original code as stored") << "uretici" << 0;
-    QTest::newRow("original code without dashes") << "uretici" << 2;
-    QTest::newRow("original code with blanks") << "uretici" << 3;
+    QTest::newRow("maker part number as stored") << "uretici" << 0;
+    QTest::newRow("maker part number without dashes") << "uretici" << 2;
+    QTest::newRow("maker part number with blanks") << "uretici" << 3;
     QTest::newRow("oem number") << "oem" << 0;
     QTest::newRow("oem number without separators") << "oem" << 2;
     QTest::newRow("name") << "ad" << 0;

@@ -26,20 +26,6 @@
 
 namespace {
 
-QByteArray utf16(const QString& s) {
-    QByteArray out;
-    for (QChar c : s) {
-        out.append(static_cast<char>(c.unicode() & 0xFF));
-        out.append(static_cast<char>(c.unicode() >> 8));
-    }
-    return out;
-}
-
-void le16(QByteArray& out, quint16 v) {
-    out.append(static_cast<char>(v & 0xFF));
-    out.append(static_cast<char>(v >> 8));
-}
-
 QByteArray preLogin() {
     // VERSION, ENCRYPTION (2: not supported), terminator, data.
     return QByteArray::fromHex("00000B0006"

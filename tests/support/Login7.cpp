@@ -5,6 +5,13 @@
 
 namespace {
 
+void le32(QByteArray& out, quint32 v) {
+    for (int i = 0; i < 4; ++i)
+        out.append(static_cast<char>((v >> (8 * i)) & 0xFF));
+}
+
+} // namespace
+
 QByteArray utf16(const QString& s) {
     QByteArray out;
     for (QChar c : s) {
@@ -18,13 +25,6 @@ void le16(QByteArray& out, quint16 v) {
     out.append(static_cast<char>(v & 0xFF));
     out.append(static_cast<char>(v >> 8));
 }
-
-void le32(QByteArray& out, quint32 v) {
-    for (int i = 0; i < 4; ++i)
-        out.append(static_cast<char>((v >> (8 * i)) & 0xFF));
-}
-
-} // namespace
 
 QByteArray login7Paketi(const Login7Alanlari& a) {
     QByteArray pass = utf16(a.password);

@@ -20,3 +20,8 @@ struct Login7Alanlari {
 };
 
 QByteArray login7Paketi(const Login7Alanlari& alanlar);
+
+// A text in UTF-16LE, as TDS carries it.
+QByteArray utf16(const QString& s);
+// Appends v as two little-endian bytes.
+void le16(QByteArray& out, quint16 v);
