@@ -1,5 +1,7 @@
 #include "FinanceObjects.h"
 
+#include "AgeingObjects.h"
+
 #include "DemoSupport.h"
 #include "SqliteFile.h"
 #include "TextForms.h"
@@ -352,11 +354,15 @@ QString turkiyeIban(int bankaKodu, const QString& hesapNo) {
 void createFinanceObjects(SqliteFile& company, SqliteFile& erpFile, bool withContent, const QDate& today) {
     company.exec(readDemoSql(QStringLiteral("finance_objects.sql")).toStdString());
     erpFile.exec(readDemoSql(QStringLiteral("finance_erp.sql")).toStdString());
-    if (!withContent)
+    if (!withContent) {
+        createAgeingObjects(company, false, today);
         return;
+    }
     // The demo shows the monthly debt strip and asks for the operation
     // password before the account movements.
     company.exec("UPDATE TB_AYARLAR SET AYLIKBORC_GOSTER = 1, HDOKUM_ISPASSWORD = 1;");
+    // The ageing accounts' open items first: the movements include them.
+    createAgeingObjects(company, withContent, today);
     FinansUretici(company, erpFile, today).run();
 }
 

@@ -1,8 +1,9 @@
+#include "AgeingObjects.h"
 #include "BasketObjects.h"
 #include "CustomerObjects.h"
-#include "FinanceObjects.h"
 #include "Demo.h"
 #include "DemoSupport.h"
+#include "FinanceObjects.h"
 #include "MessageObjects.h"
 #include "SchemaScripts.h"
 #include "SqliteFile.h"
@@ -684,9 +685,9 @@ private:
         const voc::Province& ankara = provinces[3];
         // The fixed demo accounts (README): password 1234 on their terminals.
         const CustomerRow fixed[] = {
-            {"BAYI01", "DEMO OTO YEDEK PARÇA İTHALAT İHRACAT SANAYİ VE TİCARET LİMİTED ŞİRKETİ İKİTELLİ ŞUBESİ",
-             &istanbul, "İKİTELLİ", "P01", "A2", "BAYI",
-             "BAYI01", "A", 2, "1234"},
+            {"BAYI01",
+             "DEMO OTO YEDEK PARÇA İTHALAT İHRACAT SANAYİ VE TİCARET LİMİTED ŞİRKETİ İKİTELLİ ŞUBESİ",
+             &istanbul, "İKİTELLİ", "P01", "A2", "BAYI", "BAYI01", "A", 2, "1234"},
             {"BAYI02", "FATURA KİLİTLİ OTOMOTİV LTD. ŞTİ.", &istanbul, "BAĞCILAR", "P01", "B1", "SERVIS", "",
              "B", 1, "1234"},
             {"BAYI03", "TÜM İŞLEMLERE KİLİTLİ OTO TİC.", &istanbul, "ESENYURT", "P01", "B2", "SERVIS", "",
@@ -894,6 +895,8 @@ EngineConfig ensureDemoDatabases(const QString& dir, const DemoOptions& options,
         if (!QFile::rename(companyTemp, companyPath) || !QFile::rename(erpTemp, erpPath))
             throw std::runtime_error("cannot move the demo databases into " + dir.toStdString());
     }
+
+    alignChequeDates(companyPath, QDate::currentDate());
 
     EngineConfig config;
     config.databases = {{kCompanyDatabase, companyPath}, {kErpDatabase, erpPath}};
