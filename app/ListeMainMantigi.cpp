@@ -7,6 +7,33 @@
 
 #include <QDebug>
 
+// The customer chooser's hooks: what shows the customer goes to the main
+// window; what refreshes the pages goes to the steps the subsystems
+// registered for the customer change.
+class MusteriOlayKoprusu final : public MusteriSecimPenceresi {
+public:
+    MusteriOlayKoprusu(ListeMainPenceresi& pencere, EklentiKaydi& eklentiler)
+        : m_pencere(pencere)
+        , m_eklentiler(eklentiler) {}
+
+    void musteriBilgisiGoster(const MusteriEkranBilgisi& bilgi) override {
+        m_pencere.musteriBilgisiGoster(bilgi);
+    }
+    bool sepetSayfasiAcik() override { return m_pencere.sepetSayfasiAcik(); }
+    bool aramaKriteriVar() override { return m_eklentiler.aramaKriteriVar(); }
+    void sepetiYenile() override { m_eklentiler.calistir(MusteriOlayi::SepetiYenile); }
+    void aramayiYenile() override { m_eklentiler.calistir(MusteriOlayi::AramayiYenile); }
+    void aramaSonuclariniTemizle() override { m_eklentiler.calistir(MusteriOlayi::AramaSonuclariniTemizle); }
+    void aramayiTemizle() override { m_eklentiler.calistir(MusteriOlayi::AramayiTemizle); }
+    void cariHareketTemizle() override { m_eklentiler.calistir(MusteriOlayi::CariHareketTemizle); }
+    void vadeKontrolleri() override { m_eklentiler.calistir(MusteriOlayi::VadeKontrolleri); }
+    void hataBildir(const sql::Error& hata) override { m_pencere.hataBildir(hata); }
+
+private:
+    ListeMainPenceresi& m_pencere;
+    EklentiKaydi& m_eklentiler;
+};
+
 TListeMainMantigi::TListeMainMantigi(ListeMainPenceresi& pencere, Clock& clock, TPropertiesYerlesik yerlesik,
                                      QObject* parent)
     : QObject(parent)
@@ -42,7 +69,9 @@ void TListeMainMantigi::FormCreate() {
 void TListeMainMantigi::veriModuluOlustur() {
     m_dm = std::make_unique<TDataListeModul>(*m_props, *m_user);
     m_rehber = std::make_unique<TRehber>([this] { return m_dm->dbSirket(); }, varsayilanRehberAcici());
-    m_musteriSecim = std::make_unique<TMusteriSecim>(*m_dm, *m_user, *m_props, *m_rehber, &m_pencere);
+    m_musteriKoprusu = std::make_unique<MusteriOlayKoprusu>(m_pencere, *m_eklentiler);
+    m_musteriSecim =
+        std::make_unique<TMusteriSecim>(*m_dm, *m_user, *m_props, *m_rehber, m_musteriKoprusu.get());
     m_appUser = std::make_unique<TAppUserKontrol>(
         m_clock, [this] { return m_props->GetServisHost(); }, [this] { return varlikSatiri(); },
         m_servisPortu);

@@ -49,6 +49,8 @@ public:
     virtual void hataBildir(const sql::Error& hata) = 0;
 };
 
+class MusteriOlayKoprusu;
+
 // The main window's logic: the process-wide objects, the start-up sequence
 // (FormShow), ProgramAktifMi, the presence client, the activity clock, the
 // version timer and the shutdown (FormCloseQuery, ProgramClose). It runs the
@@ -152,6 +154,9 @@ private:
     std::unique_ptr<TProgramUser> m_user;
     std::unique_ptr<TDataListeModul> m_dm;
     std::unique_ptr<TRehber> m_rehber;
+    // The customer chooser's window: the main window's name bar and panels,
+    // the subsystems' customer-change steps. Outlives the chooser.
+    std::unique_ptr<MusteriOlayKoprusu> m_musteriKoprusu;
     std::unique_ptr<TMusteriSecim> m_musteriSecim;
     std::unique_ptr<TGuncellemeBildirimi> m_guncellemeBildirimi;
     Guncelleyici* m_guncelleyici = nullptr;

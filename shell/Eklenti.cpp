@@ -43,6 +43,14 @@ void EklentiKaydi::sepetDoluSorgusu(std::function<bool()> sorgu) {
     m_sepetDolu = std::move(sorgu);
 }
 
+void EklentiKaydi::musteriOlayi(MusteriOlayi olay, std::function<void()> adim) {
+    m_musteriOlaylari[std::size_t(olay)].push_back(std::move(adim));
+}
+
+void EklentiKaydi::aramaKriteriSorgusu(std::function<bool()> sorgu) {
+    m_aramaKriteri = std::move(sorgu);
+}
+
 void EklentiKaydi::ekle(std::unique_ptr<Eklenti> eklenti) {
     m_eklentiler.push_back(std::move(eklenti));
     m_eklentiler.back()->kaydet(*this);
@@ -80,6 +88,14 @@ void EklentiKaydi::kapat(KapanisNoktasi nokta) {
             z->stop();
     }
     adimlariCalistir(m_kapanis[std::size_t(nokta)]);
+}
+
+void EklentiKaydi::calistir(MusteriOlayi olay) {
+    adimlariCalistir(m_musteriOlaylari[std::size_t(olay)]);
+}
+
+bool EklentiKaydi::aramaKriteriVar() const {
+    return m_aramaKriteri && m_aramaKriteri();
 }
 
 bool EklentiKaydi::sepetDolu() const {

@@ -55,6 +55,20 @@ enum class BaslangicNoktasi {
 };
 inline constexpr int kBaslangicNoktasiSayisi = int(BaslangicNoktasi::Zamanlayicilar) + 1;
 
+// What happens when the current customer changes (the customer chooser,
+// the quick customer panel). The chooser decides which of these run and in
+// which order; the steps subsystems registered for one run in the order
+// they were registered.
+enum class MusteriOlayi {
+    SepetiYenile,            // the basket page is open: reload it for the new customer
+    AramayiYenile,           // a search is set up: run it again (net prices change)
+    AramaSonuclariniTemizle, // otherwise: empty the search results
+    AramayiTemizle,          // before the chooser opens: clear the search
+    CariHareketTemizle,      // the account movements and their totals belong to the old customer
+    VadeKontrolleri,         // due-date check and the cheque and bill reminder
+};
+inline constexpr int kMusteriOlayiSayisi = int(MusteriOlayi::VadeKontrolleri) + 1;
+
 // Points of the shutdown.
 enum class KapanisNoktasi {
     Zamanlayicilar,   // the registered timers stop, then these steps run; the connection is still open
@@ -134,6 +148,11 @@ public:
     // The shutdown asks whether the current customer's basket holds lines
     // (the basket question); without one, it never does.
     void sepetDoluSorgusu(std::function<bool()> sorgu);
+    // A step run at a customer change.
+    void musteriOlayi(MusteriOlayi olay, std::function<void()> adim);
+    // The customer change asks whether a product search is set up (it then
+    // runs it again instead of emptying it); without one, it never is.
+    void aramaKriteriSorgusu(std::function<bool()> sorgu);
     // Actions offered by every grid.
     GridEylemleri& gridEylemleri() { return m_gridEylemleri; }
 
@@ -146,7 +165,9 @@ public:
     // Runs the steps of a point in the order they were registered.
     void calistir(BaslangicNoktasi nokta);
     void kapat(KapanisNoktasi nokta);
+    void calistir(MusteriOlayi olay);
     bool sepetDolu() const;
+    bool aramaKriteriVar() const;
     bool zamanlayicilarCalisiyor() const { return m_zamanlayicilarCalisiyor; }
 
 private:
@@ -156,10 +177,12 @@ private:
     Clock& m_clock;
     std::array<std::vector<std::function<void()>>, kBaslangicNoktasiSayisi> m_adimlar;
     std::array<std::vector<std::function<void()>>, kKapanisNoktasiSayisi> m_kapanis;
+    std::array<std::vector<std::function<void()>>, kMusteriOlayiSayisi> m_musteriOlaylari;
     std::vector<std::unique_ptr<Timer>> m_zamanlayicilar;
     std::vector<SayfaKaydi> m_sayfalar;
     std::function<void(const SayfaKaydi&)> m_sayfaAlici;
     std::function<bool()> m_sepetDolu;
+    std::function<bool()> m_aramaKriteri;
     GridEylemleri m_gridEylemleri;
     // Destroyed first: the subsystems' steps may hold on to their members.
     std::vector<std::unique_ptr<Eklenti>> m_eklentiler;

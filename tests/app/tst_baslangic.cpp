@@ -52,6 +52,8 @@ public:
     QString kod, sifre;
     bool vazgec = false;
     bool sepetDoluMu = false;
+    bool sepetAcik = false;
+    bool aramaKriteri = false;
     QString baslik;
     std::optional<CariYetkileri> yetkiler;
 
@@ -80,10 +82,13 @@ public:
         baslik = b;
     }
     void sepetSayfasiniAc() override { adimlar << QStringLiteral("sepetSayfasi"); }
+    bool sepetSayfasiAcik() override { return sepetAcik; }
     void musteriBilgisiGoster(const MusteriEkranBilgisi& b) override { panolar = b.panolar; }
     void hataBildir(const sql::Error& e) override { hatalar << e.text; }
 
     QStringList plasiyerler;
+    // The customer-change steps, apart from the start-up sequence.
+    QStringList musteriAdimlari;
     QStringList panolar;
     QStringList hatalar;
 };
@@ -124,6 +129,20 @@ public:
         kayit.adim(N::StokHareketMenusu, kaydeden("StokHareketMenusu"));
         kayit.adim(N::Zamanlayicilar, kaydeden("MesajZamanlayicilari"));
         kayit.sepetDoluSorgusu([this] { return m_pencere.sepetDoluMu; });
+        kayit.aramaKriteriSorgusu([this] { return m_pencere.aramaKriteri; });
+        using O = MusteriOlayi;
+        const auto musteriAdimi = [this, &program](const char* ad) {
+            return [this, &program, ad] {
+                m_pencere.musteriAdimlari
+                    << QString::fromLatin1(ad) + QLatin1Char(':') + program.user().CariKodu;
+            };
+        };
+        kayit.musteriOlayi(O::AramayiTemizle, musteriAdimi("aramayiTemizle"));
+        kayit.musteriOlayi(O::SepetiYenile, musteriAdimi("sepetiYenile"));
+        kayit.musteriOlayi(O::AramayiYenile, musteriAdimi("aramayiYenile"));
+        kayit.musteriOlayi(O::AramaSonuclariniTemizle, musteriAdimi("aramaSonuclariniTemizle"));
+        kayit.musteriOlayi(O::CariHareketTemizle, musteriAdimi("cariHareketTemizle"));
+        kayit.musteriOlayi(O::VadeKontrolleri, musteriAdimi("vadeKontrolleri"));
         kayit.kapanis(KapanisNoktasi::Zamanlayicilar, kaydeden("zamanlayicilariDurdur"));
         kayit.kapanis(KapanisNoktasi::KontrolDurumlari, kaydeden("kontrolDurumlariniKaydet"));
     }
@@ -253,6 +272,43 @@ private slots:
         QVERIFY(prg.adimlar().contains(QStringLiteral("sepetUrunleriMenusu")));
         QVERIFY(!prg.adimlar().contains(QStringLiteral("yetkiler")));
         QCOMPARE(prg.pencere.panolar.value(0), QStringLiteral("Kodu : BAYI01"));
+    }
+
+    // A representative's customer change runs the subsystems' steps in the
+    // chooser's order, each seeing the new customer (the search is cleared
+    // while the previous one is still current).
+    void customerChangeRunsTheRegisteredSteps_data() {
+        QTest::addColumn<bool>("sepetAcik");
+        QTest::addColumn<bool>("aramaKriteri");
+        QTest::addColumn<QString>("calismaAlani");
+        QTest::newRow("basket page open") << true << true << QStringLiteral("sepetiYenile");
+        QTest::newRow("search set up") << false << true << QStringLiteral("aramayiYenile");
+        QTest::newRow("nothing set up") << false << false << QStringLiteral("aramaSonuclariniTemizle");
+    }
+    void customerChangeRunsTheRegisteredSteps() {
+        QFETCH(bool, sepetAcik);
+        QFETCH(bool, aramaKriteri);
+        QFETCH(QString, calismaAlani);
+        ScriptedPresenter p;
+        Program prg(m_server->port(), 0, QStringLiteral("PLS01"));
+        m_rehber.secim = QStringLiteral("BAYI01");
+        QVERIFY(prg.mantik->FormShow());
+        const QString ikinci = QStringLiteral("BAYI04");
+        m_rehber.secim = ikinci;
+        prg.pencere.sepetAcik = sepetAcik;
+        prg.pencere.aramaKriteri = aramaKriteri;
+        prg.pencere.musteriAdimlari.clear();
+        prg.mantik->musteriSecim().ackCariSecim();
+        QVERIFY2(prg.pencere.hatalar.isEmpty(), qPrintable(prg.pencere.hatalar.join(u'\n')));
+        QCOMPARE(prg.mantik->user().CariKodu, ikinci);
+        const QStringList beklenen = {
+            QStringLiteral("aramayiTemizle:BAYI01"),
+            calismaAlani + QLatin1Char(':') + ikinci,
+            QStringLiteral("cariHareketTemizle:") + ikinci,
+            QStringLiteral("vadeKontrolleri:") + ikinci,
+        };
+        QCOMPARE(prg.pencere.musteriAdimlari, beklenen);
+        QCOMPARE(prg.pencere.panolar.value(0), QStringLiteral("Kodu : ") + ikinci);
     }
 
     void representativeWithoutCustomerEnds() {
