@@ -103,9 +103,11 @@ sed 's/^/  /' "$LOG"
 
 # Ayarlar.ini beside the client: host and port enciphered by the client
 # itself; the installation's login mode, terminal and user code. The demo
-# stays on this machine, so no public-IP service is asked at login.
+# stays on this machine, so no public-IP service is asked at login, and the
+# company web address (the login window's picture) is a local port where
+# nothing answers: the picture frame keeps the built-in picture.
 "$CLIENT" --ayar-yaz --host 127.0.0.1 --port "$PORT" --giris-modu "$mod" --terminal "$terminal" \
-  --kullanici "$kod" --public-ip-url "" >/dev/null
+  --kullanici "$kod" --public-ip-url "" --web-adresi "http://127.0.0.1:$((PORT + 1))" >/dev/null
 echo "run.sh: $kurulum installation; log in as $kod with password 1234"
 
 set +e

@@ -63,7 +63,10 @@ int ayarYaz(int argc, char** argv) {
     const QCommandLineOption ipAdresi(QStringLiteral("public-ip-url"),
                                       QStringLiteral("Public-IP service address (empty: none is asked)."),
                                       QStringLiteral("url"));
-    p.addOptions({ayarYaz, klasor, host, port, mod, terminal, kullanici, ipAdresi});
+    const QCommandLineOption web(QStringLiteral("web-adresi"),
+                                 QStringLiteral("Company web address (login picture, update download)."),
+                                 QStringLiteral("url"));
+    p.addOptions({ayarYaz, klasor, host, port, mod, terminal, kullanici, ipAdresi, web});
     p.process(app);
 
     if (p.isSet(klasor))
@@ -92,6 +95,8 @@ int ayarYaz(int argc, char** argv) {
         ok =
             iniWrite(dosya, QStringLiteral("Anahtarlar"), QStringLiteral("PublicIpUrl"), p.value(ipAdresi)) &&
             ok;
+    if (p.isSet(web))
+        ok = iniWrite(dosya, QStringLiteral("Connect"), QStringLiteral("Web"), p.value(web)) && ok;
     KurulumAyarlari k = KurulumAyarlari::oku();
     if (p.isSet(mod))
         k.girisModu = p.value(mod).toInt();

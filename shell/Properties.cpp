@@ -102,7 +102,9 @@ TProperties::TProperties(const TPropertiesYerlesik& yerlesik)
     FPassword = iniOku(QStringLiteral("Password"), yerlesik.passwordSifreli);
     FDatabase = iniOku(QStringLiteral("Database"), yerlesik.databaseSifreli);
     FEmailPass = yerlesik.emailPass;
-    FCompanyWeb = yerlesik.companyWeb;
+    // The company's web address (login picture, update download): per
+    // installation, by default the build's.
+    FCompanyWeb = iniOku(QStringLiteral("Web"), yerlesik.companyWeb);
     FP_Skin = QStringLiteral("Default");
     MesajBaslik = yerlesik.mesajBaslik;
     FirmaUnvan = yerlesik.firmaUnvan;

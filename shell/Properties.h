@@ -92,10 +92,10 @@ public:
     QString FPOSKey;
     QString FDatabase; // enciphered
     QString FEmailPass;
-    QString FCompanyWeb;
+    QString FCompanyWeb; // Ayarlar.ini Connect/Web, by default the build's address
     QString FCompanyBr;
     bool FAracMarka = true;
-    bool FGirisResmi = false;
+    bool FGirisResmi = true;
     bool FLocalConnection = false;
     QString FP_Skin;
     TColor FP_FormColor = 14143688;

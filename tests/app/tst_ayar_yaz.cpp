@@ -36,7 +36,8 @@ private slots:
                            QStringLiteral("127.0.0.1"), QStringLiteral("--port"), QStringLiteral("14330"),
                            QStringLiteral("--giris-modu"), QStringLiteral("0"), QStringLiteral("--terminal"),
                            QStringLiteral("3"), QStringLiteral("--kullanici"), QStringLiteral("PLS01"),
-                           QStringLiteral("--public-ip-url"), QString()}),
+                           QStringLiteral("--public-ip-url"), QString(), QStringLiteral("--web-adresi"),
+                           QStringLiteral("http://127.0.0.1:14331")}),
                  0);
         const auto iniGeriAl = geciciIniKlasoru(d.path());
         const QString ham =
@@ -44,6 +45,8 @@ private slots:
         QVERIFY(!ham.contains(QStringLiteral("127.0.0.1"))); // enciphered
         TProperties props;
         QCOMPARE(props.GetHostName(), QStringLiteral("127.0.0.1"));
+        QCOMPARE(props.FCompanyWeb, QStringLiteral("http://127.0.0.1:14331"));
+        QCOMPARE(girisResmiAdresi(props), QStringLiteral("http://127.0.0.1:14331/qyn/giris.jpg"));
         bool ok = false;
         QCOMPARE(props.GetPort(&ok), 14330);
         QVERIFY(ok);

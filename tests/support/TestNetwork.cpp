@@ -28,5 +28,7 @@ FailingPublicIpLookup::~FailingPublicIpLookup() {
 QByteArray connectSection(quint16 port) {
     const QString key = appKeys().programKey;
     return "[Connect]\nHost=" + encipher(QStringLiteral("127.0.0.1"), key).toUtf8() +
-           "\nPort=" + encipher(QString::number(port), key).toUtf8() + '\n';
+           "\nPort=" + encipher(QString::number(port), key).toUtf8() +
+           // No company web address: the login window asks no picture.
+           "\nWeb=\n";
 }
