@@ -20,6 +20,8 @@ Environment:
   SIPARIS_PORT  port of the stand-in server (default 14330, the client's own)
   BUILD_DIR     build folder (default build)
   DEMO_SIZE     products of a newly created demo company (default 2000)
+  OZEL_YASLANDIRMA  1: the on-screen ageing after login and customer change
+                (Ayarlar.ini [Derleme] OzelYaslandirma; default 0, off)
 
 Needs a display; without one: xvfb-run -a ./run.sh
 EOF
@@ -108,6 +110,12 @@ sed 's/^/  /' "$LOG"
 # nothing answers: the picture frame keeps the built-in picture.
 "$CLIENT" --ayar-yaz --host 127.0.0.1 --port "$PORT" --giris-modu "$mod" --terminal "$terminal" \
   --kullanici "$kod" --public-ip-url "" --web-adresi "http://127.0.0.1:$((PORT + 1))" >/dev/null
+# The build setting OzelYaslandirma, in a group of its own: the old lines
+# go, the current value is appended.
+ini="$(dirname "$CLIENT")/Ayarlar.ini"
+sed -i -e '/^\[Derleme\]$/d' -e '/^OzelYaslandirma=/d' "$ini"
+if [ "${OZEL_YASLANDIRMA:-0}" = 1 ]; then ozel=true; else ozel=false; fi
+printf '[Derleme]\nOzelYaslandirma=%s\n' "$ozel" >>"$ini"
 echo "run.sh: $kurulum installation; log in as $kod with password 1234"
 
 set +e

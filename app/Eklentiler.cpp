@@ -30,5 +30,6 @@ void programEklentileriniEkle(TfrmListeMain& pencere) {
                                                     [&pencere](bool goster) {
                                                         if (TfrmPreloader* b = pencere.bekleme())
                                                             goster ? b->goster() : b->gizle();
-                                                    }));
+                                                    },
+                                                    [&pencere] { pencere.sayfaAc(Sayfa::Finans); }));
 }

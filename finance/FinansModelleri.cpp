@@ -3,6 +3,9 @@
 #include "GridRolleri.h"
 
 #include <QDateTime>
+#include <QLocale>
+
+#include <cmath>
 
 namespace {
 
@@ -34,6 +37,16 @@ QVariant FinansModeli::data(const QModelIndex& index, int role) const {
         const QVariant v = KayitModeli::data(index, grid::HamDegerRolu);
         if (v.metaType().id() == QMetaType::QDateTime)
             return v.toDateTime().date().toString(kTarihBicimi);
+    }
+    // Whole numbers (days) grouped, without decimals.
+    if (role == Qt::DisplayRole && index.isValid() && m_bicimler.value(index.column()) == kGunBicimi) {
+        const QVariant v = KayitModeli::data(index, grid::HamDegerRolu);
+        bool ok = false;
+        const double d = v.toDouble(&ok);
+        if (ok && !v.isNull()) {
+            static const QLocale turkce(QLocale::Turkish, QLocale::Turkey);
+            return turkce.toString(double(std::llround(d)) + 0.0, 'f', 0);
+        }
     }
     return KayitModeli::data(index, role);
 }

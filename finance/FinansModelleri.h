@@ -45,6 +45,8 @@ private:
 
 inline const QString kParaBicimi = QStringLiteral(",0.00;-,0.00");
 inline const QString kTarihBicimi = QStringLiteral("dd.MM.yyyy");
+// Whole days, grouped.
+inline const QString kGunBicimi = QStringLiteral(",0.;-,0.");
 
 // The account movements (ap_CariHareket): the grid's columns 0 to 12 in the
 // order the double-click rule counts them, then HAREKET_TURU (hidden).

@@ -108,6 +108,9 @@ TProperties::TProperties(const TPropertiesYerlesik& yerlesik)
     FP_Skin = QStringLiteral("Default");
     MesajBaslik = yerlesik.mesajBaslik;
     FirmaUnvan = yerlesik.firmaUnvan;
+    // A build setting the installation may switch on: the on-screen ageing.
+    OzelYaslandirma = metinMantik(iniRead(iniDosyasi(), QStringLiteral("Derleme"),
+                                          QStringLiteral("OzelYaslandirma"), QStringLiteral("False")));
     YonetimReg = QStringLiteral("\\QYN\\Melvan_YonetimModulu");
     YonetimKey = QStringLiteral("MELVAN");
     MusteriID = QStringLiteral("10");

@@ -2,6 +2,7 @@
 
 #include "EylemMenusu.h"
 #include "FaturaDetayPenceresi.h"
+#include "FinansYazdirma.h"
 #include "IslemSorgu.h"
 #include "Messages.h"
 #include "MusteriSecim.h"
@@ -10,6 +11,8 @@
 #include "Properties.h"
 #include "RaporCizici.h"
 #include "RaporSablonTutucu.h"
+#include "VadeHesapPenceresi.h"
+#include "YaslandirmaSekmeleri.h"
 
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -19,6 +22,7 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableView>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace {
@@ -49,6 +53,12 @@ TFinansSayfasi::TFinansSayfasi(const FinansBaglami& baglam, QWidget* parent)
     , m_hareketSekmesi(new QWidget)
     , m_babsSekmesi(new QWidget)
     , m_bankaSekmesi(new QWidget) {
+    if (!m_baglam.yaslandirma) {
+        m_kendiYaslandirmasi = std::make_unique<TYaslandirma>(baglam.baglanti, *baglam.user, *baglam.props);
+        m_baglam.yaslandirma = m_kendiYaslandirmasi.get();
+    }
+    m_evrakSekmesi = new TBekleyenEvrakSekmesi(*m_baglam.yaslandirma, baglam.gridEylemleri);
+    m_yaslandirmaSekmesi = new TYaslandirmaSekmesi(*m_baglam.yaslandirma, baglam.gridEylemleri, baglam.bugun);
     m_sekmeler->setObjectName(QStringLiteral("finansTabWidget"));
     m_sekmeler->setAccessibleName(QStringLiteral("Finans"));
 
@@ -59,11 +69,20 @@ TFinansSayfasi::TFinansSayfasi(const FinansBaglami& baglam, QWidget* parent)
         dugme(QStringLiteral("Cari Hesap Yazdır"), QStringLiteral("cariHesapYazdirButton"), m_hareketSekmesi);
     m_oncekiSene =
         dugme(QStringLiteral("Önceki Sene "), QStringLiteral("oncekiSeneButton"), m_hareketSekmesi);
+    m_yaslandirmaHesapla = dugme(QStringLiteral("Yaşlandırma Hesapla"),
+                                 QStringLiteral("yaslandirmaHesaplaButton"), m_hareketSekmesi);
+    m_ortalamaVade = new QToolButton(m_hareketSekmesi);
+    m_ortalamaVade->setObjectName(QStringLiteral("ortalamaVadeToolButton"));
+    m_ortalamaVade->setText(QStringLiteral("Ortalama Vade"));
+    m_ortalamaVade->setToolTip(QStringLiteral("Ortalama Vade Hesabı"));
+    m_ortalamaVade->setAccessibleName(QStringLiteral("Ortalama Vade Hesabı"));
     auto* dugmeler = new QHBoxLayout;
     dugmeler->addWidget(m_getir);
     dugmeler->addWidget(m_yazdir);
     dugmeler->addWidget(m_oncekiSene);
+    dugmeler->addWidget(m_yaslandirmaHesapla);
     dugmeler->addStretch();
+    dugmeler->addWidget(m_ortalamaVade);
     m_aylikSerit = new QWidget(m_hareketSekmesi);
     m_aylikGrid =
         gridKur(&m_hesap.aylikBorc(), QStringLiteral("aylikBorcTableView"), QStringLiteral("Aylık borç"));
@@ -105,6 +124,12 @@ TFinansSayfasi::TFinansSayfasi(const FinansBaglami& baglam, QWidget* parent)
     connect(m_getir, &QPushButton::clicked, this, &TFinansSayfasi::CariHesapGetir);
     connect(m_yazdir, &QPushButton::clicked, this, [this] { CariHesapYazdir(m_baglam.user->CariKodu); });
     connect(m_oncekiSene, &QPushButton::clicked, this, &TFinansSayfasi::OncekiSeneYazdir);
+    connect(m_yaslandirmaHesapla, &QPushButton::clicked, this, &TFinansSayfasi::YaslandirmaHesapla);
+    connect(m_ortalamaVade, &QToolButton::clicked, this, &TFinansSayfasi::OrtalamaVadeHesabi);
+    connect(m_evrakSekmesi, &TBekleyenEvrakSekmesi::getirildi, this, [this] {
+        if (m_baglam.bekleme)
+            m_baglam.bekleme(false);
+    });
 
     // "BA / BS" and "Banka Hesapları"
     m_babsGrid = gridKur(&m_hesap.babs(), QStringLiteral("babsTableView"), QStringLiteral("BA / BS"));
@@ -116,6 +141,10 @@ TFinansSayfasi::TFinansSayfasi(const FinansBaglami& baglam, QWidget* parent)
     m_sekmeler->addTab(m_hareketSekmesi, QStringLiteral("Cari Hareket"));
     m_sekmeler->addTab(m_babsSekmesi, QStringLiteral("BA / BS"));
     m_sekmeler->addTab(m_bankaSekmesi, QStringLiteral("Banka Hesapları"));
+    m_sekmeler->addTab(m_evrakSekmesi, QStringLiteral("Beklemedeki Evrak Listesi"));
+    m_sekmeler->addTab(m_yaslandirmaSekmesi, QStringLiteral("Yaşlandırma Hesaplama"));
+    // Hidden until OzelYaslandirma shows it.
+    m_sekmeler->setTabVisible(m_sekmeler->indexOf(m_yaslandirmaSekmesi), false);
     connect(m_sekmeler, &QTabWidget::currentChanged, this, &TFinansSayfasi::sekmeDegisti);
     auto* yerlesim = new QVBoxLayout(this);
     yerlesim->addWidget(m_sekmeler);
@@ -148,6 +177,8 @@ void TFinansSayfasi::yetkileriUygula(const CariYetkileri& yetkiler) {
     m_hareketGorunur = yetkiler.cariHareketSekmesi;
     m_sekmeler->setTabVisible(m_sekmeler->indexOf(m_hareketSekmesi), m_hareketGorunur);
     m_hareketSekmesi->setEnabled(m_hareketGorunur);
+    m_yaslandirmaHesapla->setVisible(yetkiler.yaslandirmaButonu);
+    m_sekmeler->setTabVisible(m_sekmeler->indexOf(m_evrakSekmesi), yetkiler.bekleyenEvrakSekmesi);
 }
 
 void TFinansSayfasi::sayfaGosterildi() {
@@ -159,7 +190,11 @@ void TFinansSayfasi::sayfaGosterildi() {
         toplamlariGoster();
         m_sonCari = m_baglam.user->CariKodu;
     }
-    const int hedef = m_sekmeler->indexOf(m_hareketGorunur ? m_hareketSekmesi : m_bankaSekmesi);
+    QWidget* acilacak = m_hareketGorunur ? m_hareketSekmesi : m_bankaSekmesi;
+    if (m_yaslandirmaIstendi && m_sekmeler->isTabVisible(m_sekmeler->indexOf(m_yaslandirmaSekmesi)))
+        acilacak = m_yaslandirmaSekmesi;
+    m_yaslandirmaIstendi = false;
+    const int hedef = m_sekmeler->indexOf(acilacak);
     if (m_sekmeler->currentIndex() == hedef)
         sekmeDegisti(hedef);
     else
@@ -184,7 +219,29 @@ void TFinansSayfasi::sekmeDegisti(int sekme) {
         const Result<void> r = m_hesap.BankalariYukle();
         if (!r)
             sorguHatasiBildir(r.error());
+    } else if (w == m_yaslandirmaSekmesi) {
+        m_yaslandirmaSekmesi->Goster(m_baglam.user->CariKodu);
     }
+}
+
+void TFinansSayfasi::YaslandirmaHesapla() {
+    yaslandirmaYazdir(*m_baglam.yaslandirma, m_baglam.user->CariKodu, window());
+}
+
+void TFinansSayfasi::OrtalamaVadeHesabi() {
+    TFrmVade pencere(
+        m_baglam.bugun ? m_baglam.bugun : [] { return QDate::currentDate(); }, window());
+    pencere.exec();
+}
+
+bool TFinansSayfasi::OzelYaslandirma() {
+    m_sekmeler->setTabVisible(m_sekmeler->indexOf(m_yaslandirmaSekmesi), true);
+    return m_yaslandirmaSekmesi->Goster(m_baglam.user->CariKodu);
+}
+
+void TFinansSayfasi::musteriDegisti() {
+    m_baglam.yaslandirma->temizle();
+    m_yaslandirmaSekmesi->yenile();
 }
 
 void TFinansSayfasi::toplamlariGoster() {
@@ -211,16 +268,7 @@ void TFinansSayfasi::CariHesapGetir() {
 }
 
 void TFinansSayfasi::CariHesapYazdir(const QString& cariKodu) {
-    const auto rapor = m_hesap.CariHesapDokumu(cariKodu, m_baglam.sablonlar->cariHareketDokumu());
-    if (!rapor) {
-        sorguHatasiBildir(rapor.error());
-        return;
-    }
-    if (!*rapor)
-        return; // an empty statement prints nothing
-    const Result<void> r = raporuOnizle(**rapor, window());
-    if (!r)
-        sorguHatasiBildir(r.error());
+    cariHesapYazdir(m_hesap, cariKodu, m_baglam.sablonlar->cariHareketDokumu(), window());
 }
 
 void TFinansSayfasi::OncekiSeneYazdir() {

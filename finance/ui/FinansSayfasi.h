@@ -3,6 +3,7 @@
 #include "CariHesap.h"
 #include "Eylemler.h"
 #include "Sayfa.h"
+#include "Yaslandirma.h"
 
 #include <memory>
 
@@ -11,7 +12,10 @@ class QLineEdit;
 class QPushButton;
 class QTabWidget;
 class QTableView;
+class QToolButton;
+class TBekleyenEvrakSekmesi;
 class TProgramUser;
+class TYaslandirmaSekmesi;
 class TProperties;
 class TfrmUser;
 template <typename T>
@@ -28,11 +32,17 @@ struct FinansBaglami {
     std::function<void()> aramayaDon;
     // Shows and hides the wait window around a fetch.
     std::function<void(bool)> bekleme;
+    // The ageing, the pending cheques and bills (shared with the warnings
+    // after login and customer change); today's date.
+    TYaslandirma* yaslandirma = nullptr;
+    std::function<QDate()> bugun;
 };
 
 // The finance page ("Finans"): the tabs "Cari Hareket" (movements, the
-// monthly debt strip, totals, the statement prints), "BA / BS" and "Banka
-// Hesapları". The movement tab asks for the operation password once per
+// monthly debt strip, totals, the statement prints, the printed ageing and
+// the average-due-date calculator), "BA / BS", "Banka Hesapları",
+// "Beklemedeki Evrak Listesi" and "Yaşlandırma Hesaplama" (hidden until
+// OzelYaslandirma shows it). The movement tab asks for the operation password once per
 // visit of the page when IsHesapPassword is set (dealers only).
 class TFinansSayfasi : public TSayfa {
     Q_OBJECT
@@ -49,6 +59,10 @@ public:
     QPushButton* getirButton() const { return m_getir; }
     QPushButton* yazdirButton() const { return m_yazdir; }
     QPushButton* oncekiSeneButton() const { return m_oncekiSene; }
+    QPushButton* yaslandirmaHesaplaButton() const { return m_yaslandirmaHesapla; }
+    QToolButton* ortalamaVadeButton() const { return m_ortalamaVade; }
+    TBekleyenEvrakSekmesi* evrakSekmesi() const { return m_evrakSekmesi; }
+    TYaslandirmaSekmesi* yaslandirmaSekmesi() const { return m_yaslandirmaSekmesi; }
     QLineEdit* borcToplami() const { return m_borc; }
     QLineEdit* alacakToplami() const { return m_alacak; }
     QLineEdit* bakiyeKutusu() const { return m_bakiye; }
@@ -63,6 +77,17 @@ public:
     void CariHesapYazdir(const QString& cariKodu);
     void OncekiSeneYazdir();
     void hareketCiftTiklandi(const QModelIndex& index);
+    // "Yaşlandırma Hesapla": the printed ageing of the current customer.
+    void YaslandirmaHesapla();
+    // "Ortalama Vade Hesabı": the calculator, modal.
+    void OrtalamaVadeHesabi();
+    // With OzelYaslandirma: the ageing tab shows, then the current
+    // customer's on-screen ageing; true when its first row is red.
+    bool OzelYaslandirma();
+    // The next opening of the page shows the ageing tab.
+    void yaslandirmaSekmesiniIste() { m_yaslandirmaIstendi = true; }
+    // A customer change: the ageing tab and the pending documents empty.
+    void musteriDegisti();
 
 private:
     void sekmeDegisti(int sekme);
@@ -75,6 +100,12 @@ private:
     QWidget* m_hareketSekmesi;
     QWidget* m_babsSekmesi;
     QWidget* m_bankaSekmesi;
+    TBekleyenEvrakSekmesi* m_evrakSekmesi;
+    TYaslandirmaSekmesi* m_yaslandirmaSekmesi;
+    QPushButton* m_yaslandirmaHesapla;
+    QToolButton* m_ortalamaVade;
+    bool m_yaslandirmaIstendi = false;
+    std::unique_ptr<TYaslandirma> m_kendiYaslandirmasi; // when the context brings none
     QTableView* m_hareketGrid;
     QTableView* m_aylikGrid;
     QTableView* m_babsGrid;

@@ -81,7 +81,11 @@ void TestKatalogEklentisi::dealerSearchesFromTheMainWindow() {
     QTRY_VERIFY_WITH_TIMEOUT(sayfa->grid()->model()->rowCount() > 0 &&
                                  !sayfa->satirSayisi()->text().contains(QStringLiteral("yükleniyor")),
                              20000);
-    QVERIFY(p.messages().isEmpty());
+    // Only the demo dealer's due-date reminders after the login (docs/ageing.md).
+    for (const ScriptedPresenter::Entry& m : p.messages())
+        QVERIFY2(m.text.startsWith(QStringLiteral("Ödemesi gelen ")) ||
+                     m.text.startsWith(QStringLiteral("Vadesi Geçmiş Ödenmeyen Borç Tutarınız ")),
+                 qPrintable(m.text));
 
     // The demo dealer's basket holds lines: leaving asks about the basket.
     p.expectQuestion(true,
