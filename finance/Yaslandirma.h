@@ -14,6 +14,11 @@
 class TProgramUser;
 class TProperties;
 
+// The overdue-debt warning of the current customer, as order submission
+// provides it (it shows its caution itself and never blocks); a failure to
+// read the debt is returned. The program fills it in (app/Eklentiler.cpp).
+using VadeKontrolu = std::function<Result<void>()>;
+
 // Due dates and ageing of the finance page and the sales-rep page: the
 // printed ageing of a customer, the on-screen ageing with its header, the
 // pending cheques and bills, and the regional ageing list. No widget in it.

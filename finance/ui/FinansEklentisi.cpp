@@ -7,10 +7,11 @@
 #include "RaporSablonTutucu.h"
 
 FinansEklentisi::FinansEklentisi(std::function<void()> aramayaDon, std::function<void(bool)> bekleme,
-                                 std::function<void()> finansaGec)
+                                 std::function<void()> finansaGec, VadeKontrolu vadeKontrolu)
     : m_aramayaDon(std::move(aramayaDon))
     , m_bekleme(std::move(bekleme))
     , m_finansaGec(std::move(finansaGec))
+    , m_vadeKontrolu(std::move(vadeKontrolu))
     , m_sablonlar(std::make_unique<TfrmUser>()) {}
 
 FinansEklentisi::~FinansEklentisi() = default;
@@ -66,6 +67,9 @@ void FinansEklentisi::kaydet(EklentiKaydi& kayit) {
     // After the login and after each customer change: the overdue warning,
     // the cheque and bill warning, then (OzelYaslandirma) the on-screen ageing.
     const auto uyarilar = [this, &program] {
+        if (m_vadeKontrolu)
+            if (const Result<void> r = m_vadeKontrolu(); !r)
+                program.hataYakala(r.error());
         if (const Result<void> r = m_yaslandirma->CekSenetUyari(); !r)
             program.hataYakala(r.error());
     };
@@ -77,4 +81,15 @@ void FinansEklentisi::kaydet(EklentiKaydi& kayit) {
     };
     kayit.adim(BaslangicNoktasi::VadeKontrolleri, uyarilar);
     kayit.adim(BaslangicNoktasi::OzelYaslandirma, ozelYaslandirma);
+    kayit.musteriOlayi(MusteriOlayi::CariHareketTemizle, [this] {
+        if (m_sayfa)
+            m_sayfa->musteriDegisti();
+        else
+            m_yaslandirma->temizle();
+    });
+    kayit.musteriOlayi(MusteriOlayi::VadeKontrolleri, [uyarilar, ozelYaslandirma, &program] {
+        uyarilar();
+        if (program.props().OzelYaslandirma)
+            ozelYaslandirma();
+    });
 }

@@ -16,9 +16,10 @@ class TfrmUser;
 class FinansEklentisi final : public Eklenti {
 public:
     // aramayaDon: back to the search page; bekleme: the wait window;
-    // finansaGec: the finance page opens with its toolbar button pressed.
+    // finansaGec: the finance page opens with its toolbar button pressed;
+    // vadeKontrolu: the overdue-debt warning (none: not given).
     FinansEklentisi(std::function<void()> aramayaDon, std::function<void(bool)> bekleme,
-                    std::function<void()> finansaGec = {});
+                    std::function<void()> finansaGec = {}, VadeKontrolu vadeKontrolu = {});
     ~FinansEklentisi() override;
     void kaydet(EklentiKaydi& kayit) override;
     TFinansSayfasi* sayfa() const { return m_sayfa; }
@@ -30,6 +31,7 @@ private:
     std::function<void()> m_aramayaDon;
     std::function<void(bool)> m_bekleme;
     std::function<void()> m_finansaGec;
+    VadeKontrolu m_vadeKontrolu;
     std::unique_ptr<TfrmUser> m_sablonlar;
     std::unique_ptr<TYaslandirma> m_yaslandirma;
     QPointer<TFinansSayfasi> m_sayfa;
