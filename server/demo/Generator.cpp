@@ -838,6 +838,10 @@ void createDatabases(const QString& companyPath, const QString& erpPath, const D
         createMessageObjects(company, options.withContent);
         createBasketObjects(company, options.withContent);
         createFinanceObjects(company, erp, options.withContent, today);
+        // Order submission: order lines, send keys, payment requests, shipping types.
+        company.exec(utf8(readDemoSql(QStringLiteral("order_objects.sql"))));
+        if (options.withContent)
+            company.exec(utf8(readDemoSql(QStringLiteral("order_content.sql"))));
         writeSchemaRow(company, kCompanyDatabase, options, today);
         writeSchemaRow(erp, kErpDatabase, options, today);
         for (SqliteFile* file : {&company, &erp})
