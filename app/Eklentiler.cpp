@@ -6,6 +6,7 @@
 #include "KatalogEklentisi.h"
 #include "ListeMain.h"
 #include "SepetEklentisi.h"
+#include "SiparisEklentisi.h"
 #include "SunucuMesajlariEklentisi.h"
 
 void programEklentileriniEkle(TfrmListeMain& pencere) {
@@ -24,7 +25,11 @@ void programEklentileriniEkle(TfrmListeMain& pencere) {
     sepetKatalog.urunEylemleri = &k->urunEylemleri();
     sepetKatalog.stokBilgi = [k] { return k->stokBilgi(); };
     sepetKatalog.urunKolonlari = [k] { return k->model() ? k->model()->kolonlar() : urunGridiKolonlari(); };
-    m.eklentiEkle(std::make_unique<SepetEklentisi>(&pencere, std::move(sepetKatalog)));
+    auto sepet = std::make_unique<SepetEklentisi>(&pencere, std::move(sepetKatalog));
+    SepetEklentisi* sp = sepet.get();
+    m.eklentiEkle(std::move(sepet));
+    // orders
+    m.eklentiEkle(std::make_unique<SiparisEklentisi>(&pencere, *sp));
     // finance
     m.eklentiEkle(std::make_unique<FinansEklentisi>([&pencere] { pencere.sayfaAc(Sayfa::Arama); },
                                                     [&pencere](bool goster) {

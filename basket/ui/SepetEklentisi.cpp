@@ -72,6 +72,8 @@ void SepetEklentisi::kaydet(EklentiKaydi& kayit) {
             return program.props().Ekran.has_value() && program.props().Ekran->sepetKarsilanabilir;
         };
         m_sayfa = new TSepetSayfasi(*m_sepet, std::move(b), ebeveyn);
+        for (const auto& ek : m_sayfaEkleri)
+            ek(*m_sayfa);
         return m_sayfa.data();
     };
     sayfa.yetkiler = {&CariYetkileri::siparisGecebilme, &CariYetkileri::resimKolonu,

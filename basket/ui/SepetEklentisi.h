@@ -9,6 +9,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 class TSepet;
 class TSepetDeposu;
@@ -41,6 +42,10 @@ public:
 
     TSepet& sepet() const { return *m_sepet; }
     TSepetSayfasi* sayfa() const;
+    // What a later subsystem adds to the basket page (the order's "İşlem"
+    // group): run on the page when it is built. Add before the main window
+    // builds the pages (from the later subsystem's kaydet).
+    void sayfaEkiEkle(std::function<void(TSepetSayfasi&)> ek) { m_sayfaEkleri.push_back(std::move(ek)); }
 
     // The basket chooser of a key ("Ctrl+M" ...) for the current user; the
     // chosen customer becomes the current one. False when the user may not
@@ -61,4 +66,5 @@ private:
     std::unique_ptr<TSiparisEkle> m_siparisEkle;
     QPointer<TSepetSayfasi> m_sayfa;
     bool m_tuslarKuruldu = false;
+    std::vector<std::function<void(TSepetSayfasi&)>> m_sayfaEkleri;
 };

@@ -136,16 +136,16 @@ TSepetSayfasi::TSepetSayfasi(TSepet& sepet, Baglantilar baglantilar, QWidget* pa
     kf->addRow(QStringLiteral("Genel Toplam"), m_kGenelToplam);
     m_karsilanabilirKutu->setVisible(false);
 
-    auto* sag = new QVBoxLayout;
-    sag->addWidget(m_toplamKutu);
-    sag->addWidget(m_karsilanabilirKutu);
-    sag->addStretch(1);
+    m_sag = new QVBoxLayout;
+    m_sag->addWidget(m_toplamKutu);
+    m_sag->addWidget(m_karsilanabilirKutu);
+    m_sag->addStretch(1);
     auto* orta = new QHBoxLayout;
     auto* solSutun = new QVBoxLayout;
     solSutun->addWidget(m_grid, 1);
     solSutun->addLayout(alt);
     orta->addLayout(solSutun, 1);
-    orta->addLayout(sag);
+    orta->addLayout(m_sag);
     auto* kok = new QVBoxLayout(this);
     kok->addLayout(ust);
     kok->addLayout(orta, 1);
@@ -239,6 +239,11 @@ void TSepetSayfasi::bekleyeniGonder() {
     if (const Result<void> r = m_sepet.SatirOnayla(bekleyen->inckeyno, bekleyen->onay); !r)
         hataGoster(r.error());
     SepetAc();
+}
+
+void TSepetSayfasi::islemAlaniEkle(QWidget* alan) {
+    alan->setParent(this);
+    m_sag->insertWidget(m_sag->count() - 1, alan);
 }
 
 void TSepetSayfasi::sayfaGosterildi() {

@@ -17,6 +17,7 @@ class QMenu;
 class QPushButton;
 class QRadioButton;
 class QTableView;
+class QVBoxLayout;
 
 // The basket page ("Sepet"): the grid of the current customer's basket
 // lines, its footer, the selector, "Tümünü Seç", the totals boxes, "Tüm
@@ -42,6 +43,12 @@ public:
 
     void sayfaGosterildi() override;
     void yetkileriUygula(const CariYetkileri& yetkiler) override;
+
+    // The basket's logic, for what later subsystems add to the page.
+    TSepet& sepet() const { return m_sepet; }
+    // A later subsystem's controls (the order's "İşlem" group) go under the
+    // totals boxes.
+    void islemAlaniEkle(QWidget* alan);
 
     // ---- for tests
     QTableView* grid() const { return m_grid; }
@@ -97,6 +104,7 @@ private:
     QLineEdit* m_genelToplam;
     QLineEdit* m_satirIskonto; // hidden
     QGroupBox* m_karsilanabilirKutu;
+    QVBoxLayout* m_sag;
     QLineEdit* m_kToplam;
     QLineEdit* m_kKdv;
     QLineEdit* m_kGenelToplam;

@@ -301,7 +301,7 @@ private slots:
         QVERIFY2(!hata.isError(), qPrintable(hata.text));
         QCOMPARE(k.props->Company, QStringLiteral("Demo Otomotiv Yedek Parça B2B"));
         QCOMPARE(k.props->BannerLeftTekrar, 100);
-        QCOMPARE(k.props->SiparisLimitTutar, 500.0);
+        QCOMPARE(k.props->SiparisLimitTutar, 100.0); // the demo keeps ordinary orders above it
         QVERIFY(k.props->SiparisLimitAktif);
         QCOMPARE(k.props->StokDurumCaption3, QStringLiteral("Toplam"));
         QVERIFY(k.props->SeriOtomatik);

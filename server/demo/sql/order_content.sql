@@ -16,6 +16,10 @@ INSERT INTO tb_sevktipi (SIRA, SEVK_TIPI, SEVK_ACIKLAMA, SEVK_DETAY, PLASIYER) V
     (5, 'DEPODAN TESLİM', 'Müşteri siparişini depodan kendisi teslim alır.', 'Son sipariş 17:30', 0),
     (6, 'PLASİYER TESLİM', 'Plasiyer ziyaretinde elden teslim edilir.', 'Ziyaret günü', 1);
 
+-- The order limit stays below an ordinary order (two products of the
+-- cheapest kinds pass).
+UPDATE TB_AYARLAR SET SIPARIS_LIMITTUTAR = 100, SIPARIS_LIMITMESAJ = 'Minimum sipariş tutarı 100,00 TL''dir.';
+
 UPDATE TB_CARISABIT SET IS_KARGOLIMIT = 0 WHERE CARI_KOD = 'BAYI01';
 UPDATE TB_CARISABIT SET IS_KARGOLIMIT = 1 WHERE CARI_KOD = 'BAYI05';
 
