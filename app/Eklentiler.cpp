@@ -8,6 +8,7 @@
 #include "SepetEklentisi.h"
 #include "SiparisEklentisi.h"
 #include "SunucuMesajlariEklentisi.h"
+#include "VadeKontrol.h"
 
 void programEklentileriniEkle(TfrmListeMain& pencere) {
     TListeMainMantigi& m = pencere.mantik();
@@ -29,12 +30,17 @@ void programEklentileriniEkle(TfrmListeMain& pencere) {
     SepetEklentisi* sp = sepet.get();
     m.eklentiEkle(std::move(sepet));
     // orders
-    m.eklentiEkle(std::make_unique<SiparisEklentisi>(&pencere, *sp));
+    auto siparis = std::make_unique<SiparisEklentisi>(&pencere, *sp);
+    SiparisEklentisi* sip = siparis.get();
+    m.eklentiEkle(std::move(siparis));
     // finance
-    m.eklentiEkle(std::make_unique<FinansEklentisi>([&pencere] { pencere.sayfaAc(Sayfa::Arama); },
-                                                    [&pencere](bool goster) {
-                                                        if (TfrmPreloader* b = pencere.bekleme())
-                                                            goster ? b->goster() : b->gizle();
-                                                    },
-                                                    [&pencere] { pencere.sayfaAc(Sayfa::Finans); }));
+    m.eklentiEkle(
+        std::make_unique<FinansEklentisi>([&pencere] { pencere.sayfaAc(Sayfa::Arama); },
+                                          [&pencere](bool goster) {
+                                              if (TfrmPreloader* b = pencere.bekleme())
+                                                  goster ? b->goster() : b->gizle();
+                                          },
+                                          [&pencere] { pencere.sayfaAc(Sayfa::Finans); },
+                                          // the overdue-debt warning is the orders' (also run by the send)
+                                          [sip] { return sip->vadeKontrol().VadeKontrol(); }));
 }
