@@ -35,12 +35,7 @@ QPushButton* dugme(const QString& baslik, const QString& ad, QWidget* ebeveyn) {
 }
 
 QLineEdit* tutarKutusu(const QString& ad, const QString& erisimAdi, QWidget* ebeveyn) {
-    auto* k = new QLineEdit(QStringLiteral("0,00"), ebeveyn);
-    k->setObjectName(ad);
-    k->setAccessibleName(erisimAdi);
-    k->setReadOnly(true);
-    k->setAlignment(Qt::AlignRight);
-    return k;
+    return sonucKutusu(ad, erisimAdi, ebeveyn, QStringLiteral("0,00"));
 }
 
 } // namespace

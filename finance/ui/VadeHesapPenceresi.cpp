@@ -1,6 +1,7 @@
 #include "VadeHesapPenceresi.h"
 
 #include "Rapor.h"
+#include "YaslandirmaSekmeleri.h"
 
 #include <QAction>
 #include <QDateEdit>
@@ -23,15 +24,6 @@ QDateEdit* tarihKutusu(const QString& ad, const QString& erisimAdi, QWidget* ebe
     k->setAccessibleName(erisimAdi);
     k->setCalendarPopup(true);
     k->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
-    return k;
-}
-
-QLineEdit* sonucKutusu(const QString& ad, const QString& erisimAdi, QWidget* ebeveyn) {
-    auto* k = new QLineEdit(ebeveyn);
-    k->setObjectName(ad);
-    k->setAccessibleName(erisimAdi);
-    k->setReadOnly(true);
-    k->setAlignment(Qt::AlignRight);
     return k;
 }
 

@@ -31,6 +31,15 @@ public:
 
 } // namespace
 
+QLineEdit* sonucKutusu(const QString& ad, const QString& erisimAdi, QWidget* ebeveyn, const QString& metin) {
+    auto* k = new QLineEdit(metin, ebeveyn);
+    k->setObjectName(ad);
+    k->setAccessibleName(erisimAdi);
+    k->setReadOnly(true);
+    k->setAlignment(Qt::AlignRight);
+    return k;
+}
+
 void finansGridiHazirla(QTableView& grid, const QString& ad, const QString& erisimAdi) {
     grid.setObjectName(ad);
     grid.setAccessibleName(erisimAdi);

@@ -73,6 +73,10 @@ private:
     std::unique_ptr<EylemMenusu<QAbstractItemView*>> m_menu;
 };
 
+// A read-only result box, right-aligned (amounts, days, dates).
+QLineEdit* sonucKutusu(const QString& ad, const QString& erisimAdi, QWidget* ebeveyn,
+                       const QString& metin = QString());
+
 // The grids' look on the finance and sales-rep pages: read-only, whole
 // rows, no sorting or moving, the model's column widths, header height 20.
 void finansGridiHazirla(QTableView& grid, const QString& ad, const QString& erisimAdi);

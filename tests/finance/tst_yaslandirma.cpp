@@ -3,6 +3,7 @@
 // stand-in server) the cheque warning, the printed ageing (its PDF read back
 // with pdftotext), the on-screen ageing with its red flags and a customer
 // change, and the regional list with and without a representative code.
+#include "PdfMetni.h"
 #include "ProgramUser.h"
 #include "Properties.h"
 #include "RaporCizici.h"
@@ -13,7 +14,6 @@
 #include "Yaslandirma.h"
 
 #include <QAbstractItemModelTester>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QTest>
 
@@ -29,14 +29,6 @@ QList<std::pair<int, double>> girisler(const QString& metin) {
         out.append({p.value(0).toInt(), p.value(1).toDouble()});
     }
     return out;
-}
-
-QString pdfMetni(const QString& yol) {
-    QProcess p;
-    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), yol, QStringLiteral("-")});
-    if (!p.waitForFinished(60000))
-        return {};
-    return QString::fromUtf8(p.readAllStandardOutput());
 }
 
 QString bosluksuz(QString metin) {

@@ -35,6 +35,23 @@ QStringList liste(std::initializer_list<const char*> ogeler) {
     return out;
 }
 
+// The outputs of ap_GetYaslandirma, and with ekran those ap_GetYaslandirmaRNK
+// adds, in their declared order.
+void ciktilar(sql::Call& call, bool ekran) {
+    call.out(QStringLiteral("GECIKMEGUN"), QMetaType::Int);
+    call.out(QStringLiteral("ODEMEVADE"), QMetaType::QDateTime);
+    for (const char* ad : {"CARIISIM", "CARIADRES"})
+        call.out(QString::fromLatin1(ad), QMetaType::QString, 100);
+    for (const char* ad : {"CARIL", "CARIILCE", "CARITEL"})
+        call.out(QString::fromLatin1(ad), QMetaType::QString, 30);
+    call.out(QStringLiteral("CARIKOSULKOD"), QMetaType::QString, 12);
+    if (!ekran)
+        return;
+    for (const char* ad : {"KULL2S", "KULL3S", "KULL4S", "KULL6S", "KULL8S"})
+        call.out(QString::fromLatin1(ad), QMetaType::QString, 50);
+    call.out(QStringLiteral("KULL8N"), QMetaType::Double);
+}
+
 double kurus(double v) {
     return std::round(v * 100.0) / 100.0;
 }
@@ -73,14 +90,7 @@ void TestYaslandirmaSunucu::initTestCase() {
 void TestYaslandirmaSunucu::basiliYaslandirma() {
     sql::Call call(m_db, QStringLiteral("ap_GetYaslandirma"));
     call.in(QStringLiteral("CARIKOD"), QStringLiteral("BAYI01"));
-    call.out(QStringLiteral("GECIKMEGUN"), QMetaType::Int);
-    call.out(QStringLiteral("ODEMEVADE"), QMetaType::QDateTime);
-    call.out(QStringLiteral("CARIISIM"), QMetaType::QString, 100);
-    call.out(QStringLiteral("CARIADRES"), QMetaType::QString, 100);
-    call.out(QStringLiteral("CARIL"), QMetaType::QString, 30);
-    call.out(QStringLiteral("CARIILCE"), QMetaType::QString, 30);
-    call.out(QStringLiteral("CARITEL"), QMetaType::QString, 30);
-    call.out(QStringLiteral("CARIKOSULKOD"), QMetaType::QString, 12);
+    ciktilar(call, false);
     QVERIFY2(call.exec(), qPrintable(call.error().text));
     int n = 0;
     double toplam = 0;
@@ -137,16 +147,7 @@ void TestYaslandirmaSunucu::ekranYaslandirmasi() {
     QFETCH(QString, not_);
     sql::Call call(m_db, QStringLiteral("ap_GetYaslandirmaRNK"));
     call.in(QStringLiteral("CARIKOD"), cari);
-    call.out(QStringLiteral("GECIKMEGUN"), QMetaType::Int);
-    call.out(QStringLiteral("ODEMEVADE"), QMetaType::QDateTime);
-    for (const char* ad : {"CARIISIM", "CARIADRES"})
-        call.out(QString::fromLatin1(ad), QMetaType::QString, 100);
-    for (const char* ad : {"CARIL", "CARIILCE", "CARITEL"})
-        call.out(QString::fromLatin1(ad), QMetaType::QString, 30);
-    call.out(QStringLiteral("CARIKOSULKOD"), QMetaType::QString, 12);
-    for (const char* ad : {"KULL2S", "KULL3S", "KULL4S", "KULL6S", "KULL8S"})
-        call.out(QString::fromLatin1(ad), QMetaType::QString, 50);
-    call.out(QStringLiteral("KULL8N"), QMetaType::Double);
+    ciktilar(call, true);
     QVERIFY2(call.exec(), qPrintable(call.error().text));
     int n = 0;
     double toplam = 0, adat = 0, enBuyukTelafi = 0;
@@ -196,13 +197,7 @@ void TestYaslandirmaSunucu::bosCari() {
     // BAYI05 owes nothing: no rows, zero days, today as the payment date.
     sql::Call call(m_db, QStringLiteral("ap_GetYaslandirma"));
     call.in(QStringLiteral("CARIKOD"), QStringLiteral("BAYI05"));
-    call.out(QStringLiteral("GECIKMEGUN"), QMetaType::Int);
-    call.out(QStringLiteral("ODEMEVADE"), QMetaType::QDateTime);
-    for (const char* ad : {"CARIISIM", "CARIADRES"})
-        call.out(QString::fromLatin1(ad), QMetaType::QString, 100);
-    for (const char* ad : {"CARIL", "CARIILCE", "CARITEL"})
-        call.out(QString::fromLatin1(ad), QMetaType::QString, 30);
-    call.out(QStringLiteral("CARIKOSULKOD"), QMetaType::QString, 12);
+    ciktilar(call, false);
     QVERIFY2(call.exec(), qPrintable(call.error().text));
     QVERIFY(!call.next());
     QCOMPARE(call.output(QStringLiteral("GECIKMEGUN")).toInt(), 0);
@@ -371,16 +366,7 @@ void TestYaslandirmaSunucu::gecikmisBorcFonksiyonlaUyusur() {
 
     sql::Call call(m_db, QStringLiteral("ap_GetYaslandirmaRNK"));
     call.in(QStringLiteral("CARIKOD"), cari);
-    call.out(QStringLiteral("GECIKMEGUN"), QMetaType::Int);
-    call.out(QStringLiteral("ODEMEVADE"), QMetaType::QDateTime);
-    for (const char* ad : {"CARIISIM", "CARIADRES"})
-        call.out(QString::fromLatin1(ad), QMetaType::QString, 100);
-    for (const char* ad : {"CARIL", "CARIILCE", "CARITEL"})
-        call.out(QString::fromLatin1(ad), QMetaType::QString, 30);
-    call.out(QStringLiteral("CARIKOSULKOD"), QMetaType::QString, 12);
-    for (const char* ad : {"KULL2S", "KULL3S", "KULL4S", "KULL6S", "KULL8S"})
-        call.out(QString::fromLatin1(ad), QMetaType::QString, 50);
-    call.out(QStringLiteral("KULL8N"), QMetaType::Double);
+    ciktilar(call, true);
     QVERIFY2(call.exec(), qPrintable(call.error().text));
     double sonToplam = 0, gecikmisSatirlar = 0;
     while (call.next()) {

@@ -1,12 +1,12 @@
 // The printable report layer: amounts as the grids print them, variables as
 // plain text, the template's errors, and a statement PDF read back with
 // pdftotext (poppler-utils).
+#include "PdfMetni.h"
 #include "RaporCizici.h"
 #include "RaporSablonlari.h"
 #include "TestDir.h"
 
 #include <QDateTime>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QTest>
 
@@ -42,14 +42,6 @@ Rapor ekstre(int n, const QString& isim) {
     r.degiskenAyarla(QStringLiteral("ToplamAlacak"), paraMetni(0));
     r.degiskenAyarla(QStringLiteral("Bakiye"), paraMetni(bakiye));
     return r;
-}
-
-QString pdfMetni(const QString& yol) {
-    QProcess p;
-    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), yol, QStringLiteral("-")});
-    if (!p.waitForFinished(60000))
-        return {};
-    return QString::fromUtf8(p.readAllStandardOutput());
 }
 
 } // namespace
