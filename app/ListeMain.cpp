@@ -26,13 +26,7 @@
 #include <QWheelEvent>
 
 QColor tColor(TColor c) {
-    if ((c & 0xFF000000u) == 0xFF000000u) {
-        // System colours: the ones the settings use.
-        if (c == clHighlight)
-            return QApplication::palette().color(QPalette::Highlight);
-        return QApplication::palette().color(QPalette::Window);
-    }
-    return QColor(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF));
+    return colorFromTColor(c);
 }
 
 TfrmListeMain::TfrmListeMain(Clock& clock, QWidget* parent)

@@ -20,6 +20,8 @@ class TSepet {
 public:
     TSepet(TSepetDeposu& depo, const TProgramUser& user);
 
+    const TProgramUser& user() const { return m_user; }
+
     // ---- the selector: "Tüm Sepet" (the default) or "Kullanıcı Sepeti"
     bool tumSepet() const { return m_tumSepet; }
     void setTumSepet(bool tum) { m_tumSepet = tum; }

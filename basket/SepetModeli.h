@@ -1,27 +1,30 @@
 #pragma once
 
 #include "Sepet.h"
+#include "UrunModeli.h"
 
-#include <QAbstractTableModel>
 #include <QList>
 #include <QString>
 
 #include <optional>
 
-// The basket grid's model: the listing rows of TSepet, one column per
-// basket grid column. The approval cell ("Onay") is a check box and the
-// only editable cell; ticking it keeps the change pending until the page
-// posts it (the focused column changed, or the page was hidden).
-class SepetModeli : public QAbstractTableModel {
+// The basket grid's columns in their standard order. The product grid's
+// columns that the basket shows are taken from urunGridiKolonlari() (kind,
+// icon table, hint, colours) with the basket's captions; the basket's own
+// columns (approval, line note, recorder, time, quantity, pocket discount,
+// special price, line totals) follow its listing.
+QList<UrunKolonu> sepetGridiKolonlari();
+
+// The basket grid's model: the product grid's model (UrunModeli: icons,
+// balance colours, row styles, hints with the basket's differences) over
+// the listing rows of TSepet. The approval cell ("Onay") is a check box and
+// the only editable cell; ticking it keeps the change pending until the
+// page posts it (the focused column changed, or the page was hidden).
+class SepetModeli : public UrunModeli {
     Q_OBJECT
 public:
-    struct Kolon {
-        QString alan;   // listing column
-        QString baslik; // caption
-        enum Bicim { Metin, Miktar, Fiyat, Maliyet, Oran, TarihSaat, Onay } bicim = Metin;
-    };
-    // The basket grid's columns in their standard order.
-    static const QList<Kolon>& kolonlar();
+    // The index of a column by its listing column (case-insensitive) in
+    // the standard order; -1 when the grid does not show it.
     static int kolonIndeksi(const QString& alan);
 
     explicit SepetModeli(const TSepet& sepet, QObject* parent = nullptr);
@@ -44,17 +47,12 @@ public:
     double toplamMiktar() const;
     static QString toplamMiktarMetni(double miktar);
 
-    int rowCount(const QModelIndex& parent = {}) const override;
-    int columnCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
     bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
     Qt::ItemFlags flags(const QModelIndex& index) const override;
-    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
-
-    // A value shown as text in the column's format.
-    static QString gosterim(const QVariant& deger, Kolon::Bicim bicim);
 
 private:
+    bool onayKolonu(const QModelIndex& index) const;
     bool onayli(int satir) const;
 
     const TSepet& m_sepet;

@@ -5,6 +5,9 @@
 #include "UrunModeli.h"
 #include "Utilities.h"
 
+#include <QEventLoop>
+#include <QTimer>
+
 void AramaGecmisi::ekle(const TArama& arama) {
     for (int i = 0; i < kBoyut - 1; ++i)
         m_kayitlar[std::size_t(i)] = m_kayitlar[std::size_t(i + 1)];
@@ -257,6 +260,21 @@ TAramaMantigi::TAramaMantigi(Baglam baglam, UrunModeli& model, UrunYukleyici& yu
                     m_model.ekle(*parca);
             });
     connect(&m_yukleyici, &UrunYukleyici::bitti, this, &TAramaMantigi::yuklemeBitti);
+    // An export of a result that still loads waits for the rest of it; the
+    // parts arrive through this thread's events.
+    m_model.setTumunuYukleyici([this] {
+        if (!yukleniyor())
+            return;
+        QEventLoop dongu;
+        QTimer bakici;
+        bakici.setInterval(20);
+        connect(&bakici, &QTimer::timeout, &dongu, [this, &dongu] {
+            if (!yukleniyor())
+                dongu.quit();
+        });
+        bakici.start();
+        dongu.exec(QEventLoop::ExcludeUserInputEvents);
+    });
 }
 
 TAramaMantigi::Sonuc TAramaMantigi::Bul(const AramaKriterleri& k) {

@@ -8,15 +8,17 @@
 // and how the value is shown. The basket grid takes the same list and
 // changes what differs (docs/catalogue.md, "The product grid").
 enum class KolonTuru {
-    Metin,   // text as it is
-    Miktar,  // quantity ",0.;-,0." (thousands separator, no decimals)
-    Fiyat,   // price ",0.00;-,0.00"
-    Maliyet, // cost: two decimals and " TL"
-    Oran,    // whole percent
-    Sayi,    // plain number
-    Bakiye,  // coloured stock quantity (main warehouse: factory flag counts)
-    Ikon,    // an icon from the coded value (Ikon below)
-    Resim,   // picture icon, or the picture itself in the catalogue view
+    Metin,     // text as it is
+    Miktar,    // quantity ",0.;-,0." (thousands separator, no decimals)
+    Fiyat,     // price ",0.00;-,0.00"
+    Maliyet,   // cost: two decimals and " TL"
+    Oran,      // whole percent
+    Sayi,      // plain number
+    Bakiye,    // coloured stock quantity (main warehouse: factory flag counts)
+    Ikon,      // an icon from the coded value (Ikon below)
+    Resim,     // picture icon, or the picture itself in the catalogue view
+    TarihSaat, // date and time "dd.MM.yyyy HH:mm"
+    Onay,      // a check box (the basket's approval); the model that has one edits it
 };
 
 // The icon tables of the coded columns.
@@ -60,6 +62,10 @@ struct UrunKolonu {
     bool gorunur = true;
     int genislik = 80;
 };
+
+// A column (captions in UTF-8, result column and name in Latin-1).
+UrunKolonu urunKolonu(const char* baslik, const char* alan, const char* nesneAdi,
+                      KolonTuru tur = KolonTuru::Metin, int genislik = 80, bool gorunur = true);
 
 // The product grid's columns, standard order and captions.
 QList<UrunKolonu> urunGridiKolonlari();

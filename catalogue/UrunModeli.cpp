@@ -1,5 +1,7 @@
 #include "UrunModeli.h"
 
+#include "GridRolleri.h"
+
 UrunModeli::UrunModeli(QList<UrunKolonu> kolonlar, QObject* parent)
     : QAbstractTableModel(parent)
     , m_kolonlar(std::move(kolonlar))
@@ -38,6 +40,19 @@ void UrunModeli::ekle(const UrunTablosu& parca) {
     beginInsertRows({}, ilk, ilk + parca.satirSayisi() - 1);
     m_tablo.ekle(parca);
     endInsertRows();
+}
+
+void UrunModeli::doldur(UrunTablosu tablo) {
+    beginResetModel();
+    m_tablo = std::move(tablo);
+    m_acik = true;
+    eslestir();
+    endResetModel();
+}
+
+void UrunModeli::tumunuYukle() {
+    if (m_tumunuYukle)
+        m_tumunuYukle();
 }
 
 void UrunModeli::kapat() {
@@ -106,14 +121,19 @@ QVariant UrunModeli::data(const QModelIndex& index, int role) const {
         switch (k.tur) {
         case KolonTuru::Metin:
             return QVariant(Qt::AlignLeft | Qt::AlignVCenter);
+        case KolonTuru::TarihSaat:
+            return QVariant(Qt::AlignLeft | Qt::AlignVCenter);
         case KolonTuru::Ikon:
         case KolonTuru::Resim:
+        case KolonTuru::Onay:
             return QVariant(Qt::AlignCenter);
         default:
             return QVariant(Qt::AlignRight | Qt::AlignVCenter);
         }
     case DegerRolu:
         return hamDeger(r, index.column());
+    case grid::HamDegerRolu:
+        return UrunSunumu::aktarimDegeri(k, hamDeger(r, index.column()));
     case IkonRolu:
         return k.ikon == IkonTablosu::Yok ? QVariant()
                                           : UrunSunumu::ikonAnahtari(k.ikon, hamDeger(r, index.column()));
@@ -141,7 +161,16 @@ QVariant UrunModeli::data(const QModelIndex& index, int role) const {
 QVariant UrunModeli::headerData(int section, Qt::Orientation orientation, int role) const {
     if (orientation != Qt::Horizontal || section < 0 || section >= m_kolonlar.size())
         return QAbstractTableModel::headerData(section, orientation, role);
-    if (role == Qt::DisplayRole || role == Qt::ToolTipRole)
-        return m_kolonlar.at(section).baslik;
-    return {};
+    const UrunKolonu& k = m_kolonlar.at(section);
+    switch (role) {
+    case Qt::DisplayRole:
+    case Qt::ToolTipRole:
+        return k.baslik;
+    case grid::BicimRolu:
+        return UrunSunumu::bicim(k.tur);
+    case grid::AlanAdiRolu:
+        return k.alan;
+    default:
+        return {};
+    }
 }

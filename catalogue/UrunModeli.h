@@ -7,9 +7,13 @@
 
 #include <QAbstractTableModel>
 
+#include <functional>
+
 // The product grid's model: the grid's columns (UrunKolonlari.h) over the
 // rows of a product result (UrunTablosu). Rows are added while a result
-// loads (ekle), so a grid shows the first rows at once. It holds no widget
+// loads (ekle), so a grid shows the first rows at once. The basket grid
+// derives from it over its own columns and rows, so both grids follow one
+// set of rules (UrunSunumu). It holds no widget
 // types: colours, icons and the row style are given as keys in the roles
 // below, and the grid view (catalogue/ui) draws them. Hints run queries, so
 // they are not a role: the view asks ipucu() when the pointer rests on a cell.
@@ -40,6 +44,13 @@ public:
     // Opens an empty result with these columns (the rows follow with ekle).
     void ac(const QStringList& sonucKolonlari, const QList<UrunTablosu::Tur>& turler);
     void ekle(const UrunTablosu& parca);
+    // Replaces the result with a whole table at once (a result read in one go).
+    void doldur(UrunTablosu tablo);
+    // What a spreadsheet export calls before it reads the rows
+    // (shell/GridRolleri.h, grid::TumunuYukleYontemi): while a result still
+    // loads, waits for the rest. The loading side sets how.
+    Q_INVOKABLE void tumunuYukle();
+    void setTumunuYukleyici(std::function<void()> bekle) { m_tumunuYukle = std::move(bekle); }
     // Closes the result: no rows, no columns (the grid's columns stay).
     void kapat();
     bool acikMi() const { return m_acik; }
@@ -62,12 +73,16 @@ public:
 
 private:
     void eslestir();
+
+protected:
     QVariant hamDeger(int satir, int kolon) const;
 
+private:
     QList<UrunKolonu> m_kolonlar;
     QList<int> m_sonucKolonu; // per grid column: the result column, -1 none
     UrunTablosu m_tablo;
     UrunSunumu m_sunum;
     int m_stokKodu = -1, m_stokAdi = -1, m_fabrika = -1;
     bool m_acik = false;
+    std::function<void()> m_tumunuYukle;
 };

@@ -1,5 +1,6 @@
 #include "UrunSunumu.h"
 
+#include <QDateTime>
 #include <QLocale>
 
 #include <cmath>
@@ -64,11 +65,75 @@ QString UrunSunumu::metin(KolonTuru tur, const QVariant& deger) {
         return turkce().toString(std::round(deger.toDouble()), 'f', 0);
     case KolonTuru::Sayi:
         return duzSayi(deger.toDouble());
+    case KolonTuru::TarihSaat: {
+        const QDateTime t = deger.toDateTime();
+        return t.isValid() ? t.toString(QStringLiteral("dd.MM.yyyy HH:mm")) : deger.toString();
+    }
     case KolonTuru::Ikon:
     case KolonTuru::Resim:
+    case KolonTuru::Onay:
         return {};
     }
     return {};
+}
+
+QString UrunSunumu::bicim(KolonTuru tur) {
+    switch (tur) {
+    case KolonTuru::Miktar:
+    case KolonTuru::Bakiye:
+    case KolonTuru::Oran:
+        return QStringLiteral(",0.;-,0.");
+    case KolonTuru::Fiyat:
+    case KolonTuru::Maliyet:
+        return QStringLiteral(",0.00;-,0.00");
+    case KolonTuru::TarihSaat:
+        return QStringLiteral("dd.MM.yyyy HH:mm");
+    case KolonTuru::Metin:
+    case KolonTuru::Sayi:
+    case KolonTuru::Ikon:
+    case KolonTuru::Resim:
+    case KolonTuru::Onay:
+        return {};
+    }
+    return {};
+}
+
+QVariant UrunSunumu::aktarimDegeri(const UrunKolonu& kolon, const QVariant& deger) {
+    switch (kolon.tur) {
+    case KolonTuru::Resim: {
+        // Bound to the indicator (IMG = 1) or to the picture itself.
+        const bool var = deger.typeId() == QMetaType::QByteArray ? !deger.toByteArray().isEmpty()
+                                                                 : metinOf(deger) == QLatin1String("1");
+        return var ? QStringLiteral("Var") : QStringLiteral("Yok");
+    }
+    case KolonTuru::Ikon: {
+        if (!deger.isValid() || deger.isNull())
+            return QString();
+        const QString kod = metinOf(deger);
+        if (kolon.ikon == IkonTablosu::StokDurum) {
+            const QString etiket = stokDurumEtiketi(kod);
+            return etiket.isEmpty() ? kod : etiket;
+        }
+        return kod;
+    }
+    case KolonTuru::Metin:
+        return deger.isValid() && !deger.isNull() ? QVariant(deger.toString()) : QVariant(QString());
+    case KolonTuru::TarihSaat:
+        if (deger.typeId() == QMetaType::QString)
+            return QDateTime::fromString(deger.toString(), Qt::ISODate);
+        return deger;
+    case KolonTuru::Miktar:
+    case KolonTuru::Fiyat:
+    case KolonTuru::Maliyet:
+    case KolonTuru::Oran:
+    case KolonTuru::Sayi:
+    case KolonTuru::Bakiye:
+    case KolonTuru::Onay:
+        if (!deger.isValid() || deger.isNull())
+            return QVariant(QMetaType(QMetaType::Double));
+        return deger.toDouble();
+    }
+    return deger;
 }
 
 QString UrunSunumu::ikonAnahtari(IkonTablosu tablo, const QVariant& deger) {
@@ -293,6 +358,8 @@ SatirStili UrunSunumu::satirStili(const SatirDegeri& satir) {
 }
 
 CiftTiklama UrunSunumu::ciftTiklama(const UrunKolonu& kolon, const SatirDegeri& satir) {
+    if (kolon.tur == KolonTuru::Onay)
+        return CiftTiklama::Hicbiri; // the click itself ticks it
     if (kolon.tur == KolonTuru::Resim)
         return metinOf(satir(QStringLiteral("IMG"))) == QLatin1String("1") ? CiftTiklama::Resim
                                                                            : CiftTiklama::Hicbiri;

@@ -73,6 +73,14 @@ public:
 
     // The text of a value in a column of this kind (icons and pictures: none).
     static QString metin(KolonTuru tur, const QVariant& deger);
+    // The display format of a column kind in the grids' notation
+    // (shell/GridRolleri.h: ",0.00;-,0.00", ",0.;-,0.", "dd.MM.yyyy HH:mm");
+    // empty: general.
+    static QString bicim(KolonTuru tur);
+    // The value a spreadsheet export writes for a cell: numbers as numbers,
+    // dates as dates, text as text; an icon column the text of its code (the
+    // stock-status label, else the code), a picture column "Var" or "Yok".
+    static QVariant aktarimDegeri(const UrunKolonu& kolon, const QVariant& deger);
     // The icon key of a coded value ("1VAR", "134", "1"); empty when the
     // table has no icon for it.
     static QString ikonAnahtari(IkonTablosu tablo, const QVariant& deger);

@@ -1,5 +1,7 @@
 #include "UrunTablosu.h"
 
+#include <QDateTime>
+
 namespace {
 
 // After this many rows a text column that repeats too few of its values
@@ -29,6 +31,9 @@ UrunTablosu::Tur UrunTablosu::turu(QMetaType tip) {
         return Tur::Sayi;
     case QMetaType::QByteArray:
         return Tur::Ikili;
+    case QMetaType::QDateTime:
+    case QMetaType::QDate:
+        return Tur::Tarih;
     default:
         return Tur::Metin;
     }
@@ -82,6 +87,13 @@ void UrunTablosu::satirEkle(const QVariantList& degerler) {
             if (!bos)
                 m_ham += 8;
             break;
+        case Tur::Tarih: {
+            const QDateTime t = bos ? QDateTime() : v.toDateTime();
+            k.sayilar.push_back(t.isValid() ? double(t.toMSecsSinceEpoch()) : 0.0);
+            if (!bos)
+                m_ham += 8;
+            break;
+        }
         case Tur::Metin: {
             const QString s = bos ? QString() : v.toString();
             metinEkle(k, s);
@@ -108,8 +120,8 @@ void UrunTablosu::ekle(const UrunTablosu& parca) {
         for (int c = 0; c < parca.kolonSayisi(); ++c) {
             if (parca.bosMu(r, c))
                 satir << QVariant();
-            else if (parca.tur(c) == Tur::Sayi)
-                satir << parca.sayi(r, c);
+            else if (parca.tur(c) == Tur::Sayi || parca.tur(c) == Tur::Tarih)
+                satir << parca.deger(r, c);
             else if (parca.tur(c) == Tur::Ikili)
                 satir << parca.ikili(r, c);
             else
@@ -159,6 +171,8 @@ QString UrunTablosu::metin(int satir, int kolon) const {
     }
     case Tur::Sayi:
         return QString::number(k.sayilar[std::size_t(satir)], 'g', 15);
+    case Tur::Tarih:
+        return deger(satir, kolon).toDateTime().toString(Qt::ISODate);
     case Tur::Ikili:
         return {};
     }
@@ -177,6 +191,9 @@ QVariant UrunTablosu::deger(int satir, int kolon) const {
     switch (tur(kolon)) {
     case Tur::Sayi:
         return sayi(satir, kolon);
+    case Tur::Tarih:
+        return QDateTime::fromMSecsSinceEpoch(
+            qint64(m_kolonlar[std::size_t(kolon)].sayilar[std::size_t(satir)]));
     case Tur::Ikili:
         return ikili(satir, kolon);
     case Tur::Metin:

@@ -20,7 +20,7 @@
 // fixed when the table is made. Names are matched case-insensitively.
 class UrunTablosu {
 public:
-    enum class Tur { Sayi, Metin, Ikili };
+    enum class Tur { Sayi, Metin, Ikili, Tarih };
 
     UrunTablosu() = default;
     // Columns by name and kind, in result order.
@@ -46,8 +46,8 @@ public:
     // A text column's value (a number column's value as text, empty for NULL).
     QString metin(int satir, int kolon) const;
     QByteArray ikili(int satir, int kolon) const;
-    // The value as the query gave its kind: double, QString or QByteArray;
-    // invalid for NULL.
+    // The value as the query gave its kind: double, QString, QByteArray or
+    // QDateTime; invalid for NULL.
     QVariant deger(int satir, int kolon) const;
 
     // Bytes the table holds, and the bytes of the values themselves (texts
@@ -61,7 +61,7 @@ public:
 private:
     struct Kolon {
         Tur tur = Tur::Metin;
-        std::vector<double> sayilar;       // Sayi
+        std::vector<double> sayilar;       // Sayi; Tarih as milliseconds since the epoch
         std::vector<std::uint32_t> baslar; // Metin: start of each row's text in karakterler
         std::vector<std::uint32_t> uzunluklar;
         std::vector<char16_t> karakterler;   // every distinct text once

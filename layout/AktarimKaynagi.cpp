@@ -3,6 +3,7 @@
 #include "GridRolleri.h"
 
 #include <QAbstractItemModel>
+#include <QMetaObject>
 
 namespace {
 
@@ -52,6 +53,9 @@ AktarimKaynagi AktarimKaynagi::tumAlanlar(QAbstractItemModel& model) {
 }
 
 void AktarimKaynagi::tumSatirlariYukle() {
+    const QByteArray imza = QByteArray(grid::TumunuYukleYontemi) + QByteArrayLiteral("()");
+    if (m_model->metaObject()->indexOfMethod(imza.constData()) >= 0)
+        QMetaObject::invokeMethod(m_model, grid::TumunuYukleYontemi, Qt::DirectConnection);
     while (m_model->canFetchMore({}))
         m_model->fetchMore({});
 }

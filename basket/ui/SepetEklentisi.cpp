@@ -33,6 +33,7 @@ TSepetSayfasi* SepetEklentisi::sayfa() const {
 void SepetEklentisi::kaydet(EklentiKaydi& kayit) {
     ProgramNesneleri& program = kayit.program();
     m_program = &program;
+    m_gridEylemleri = &kayit.gridEylemleri();
     m_depo = std::make_unique<TSepetDeposu>([&program] { return program.dm().dbSirket(); }, program.user());
     // A write that lost the connection reopens it quietly and tries once
     // more; if the server is still away the dialog says so and stays open
@@ -71,6 +72,9 @@ void SepetEklentisi::kaydet(EklentiKaydi& kayit) {
         b.karsilanabilirGoster = [&program] {
             return program.props().Ekran.has_value() && program.props().Ekran->sepetKarsilanabilir;
         };
+        b.stokSorgulari = m_katalog.stokBilgi ? m_katalog.stokBilgi() : nullptr;
+        b.yoldaSiparisMiktari = [&program] { return program.props().YoldaSiparisMiktari; };
+        b.gridEylemleri = m_gridEylemleri;
         m_sayfa = new TSepetSayfasi(*m_sepet, std::move(b), ebeveyn);
         for (const auto& ek : m_sayfaEkleri)
             ek(*m_sayfa);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Eklenti.h"
+#include "Eylemler.h"
 
 #include <QMainWindow>
 #include <QPointer>
@@ -61,6 +62,7 @@ private:
     QPointer<QMainWindow> m_pencere;
     Katalog m_katalog;
     ProgramNesneleri* m_program = nullptr;
+    const GridEylemleri* m_gridEylemleri = nullptr;
     std::unique_ptr<TSepetDeposu> m_depo;
     std::unique_ptr<TSepet> m_sepet;
     std::unique_ptr<TSiparisEkle> m_siparisEkle;

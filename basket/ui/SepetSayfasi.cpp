@@ -2,6 +2,8 @@
 
 #include "Messages.h"
 #include "MusteriSecim.h"
+#include "ProgramUser.h"
+#include "Properties.h"
 #include "SqlHelper.h"
 
 #include <QAction>
@@ -19,7 +21,6 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QTableView>
 #include <QVBoxLayout>
 
 namespace {
@@ -73,20 +74,12 @@ TSepetSayfasi::TSepetSayfasi(TSepet& sepet, Baglantilar baglantilar, QWidget* pa
     ust->addStretch(1);
     ust->addWidget(m_tumSepetiSil);
 
-    // The grid.
-    m_grid = new QTableView(this);
+    // The grid: the product grid's view and rules over the basket's lines.
+    m_grid = new TUrunGridi(m_model, this);
     m_grid->setObjectName(QStringLiteral("sepetTableView"));
     m_grid->setAccessibleName(QStringLiteral("Sepet"));
-    m_grid->setModel(m_model);
-    m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
-    m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
-    m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_grid->setAlternatingRowColors(true);
-    m_grid->verticalHeader()->setVisible(false);
-    m_grid->horizontalHeader()->setFixedHeight(35);
     m_grid->setContextMenuPolicy(Qt::CustomContextMenu);
-    const int cep = SepetModeli::kolonIndeksi(QStringLiteral("cep_isk"));
-    m_grid->setColumnHidden(cep, !m_sepet.cepIskontoKolonuGorunur());
+    kolonGoster(QStringLiteral("cep_isk"), m_sepet.cepIskontoKolonuGorunur());
 
     // Footer: quantity sum and line count.
     m_toplamMiktar = new QLabel(this);
@@ -166,7 +159,15 @@ TSepetSayfasi::TSepetSayfasi(TSepet& sepet, Baglantilar baglantilar, QWidget* pa
     m_farkliCariye = eylem(QStringLiteral("Seçili Ürünleri Farklı Cariye aktar"),
                            QStringLiteral("farkliCariyeAktarAction"), this);
     m_farkliCariye->setEnabled(false);
-    m_excel->setEnabled(false);
+    const auto excelVar = [this] {
+        if (!m_baglantilar.gridEylemleri)
+            return false;
+        for (const GridEylemi& e : m_baglantilar.gridEylemleri->eylemler())
+            if (e.nesneAdi == m_excel->objectName())
+                return true;
+        return false;
+    };
+    m_excel->setEnabled(excelVar());
     m_menu->addAction(m_satirSil);
     m_menu->addAction(m_miktarDegistir);
     m_menu->addAction(m_excel);
@@ -179,7 +180,11 @@ TSepetSayfasi::TSepetSayfasi(TSepet& sepet, Baglantilar baglantilar, QWidget* pa
     connect(m_satirSil, &QAction::triggered, this, &TSepetSayfasi::satirSil);
     connect(m_miktarDegistir, &QAction::triggered, this, &TSepetSayfasi::miktarDegistir);
     connect(m_stokKoduKopyala, &QAction::triggered, this, &TSepetSayfasi::stokKoduKopyala);
-    connect(m_grid, &QTableView::doubleClicked, this, &TSepetSayfasi::cifteTiklandi);
+    connect(m_excel, &QAction::triggered, this, [this] {
+        if (m_baglantilar.gridEylemleri)
+            m_baglantilar.gridEylemleri->calistir(m_excel->objectName(), m_grid);
+    });
+    connect(m_grid, &TUrunGridi::ciftTiklandi, this, &TSepetSayfasi::cifteTiklandi);
     connect(m_grid, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& yer) { baglamMenusu()->popup(m_grid->viewport()->mapToGlobal(yer)); });
     // A tick is posted once the focused cell moves on.
@@ -201,6 +206,7 @@ void TSepetSayfasi::SepetAc() {
     const bool karsilanabilir = m_baglantilar.karsilanabilirGoster && m_baglantilar.karsilanabilirGoster();
     m_karsilanabilirKutu->setVisible(karsilanabilir);
     const TSepet::Acilis a = m_sepet.SepetAc(karsilanabilir);
+    sunumuGuncelle();
     {
         // The reset must not post anything: the pending tick went with it.
         const QSignalBlocker engel(m_grid->selectionModel());
@@ -212,6 +218,24 @@ void TSepetSayfasi::SepetAc() {
     for (const sql::Error& e : a.hatalar)
         hataGoster(e);
     toplamlariGoster();
+}
+
+void TSepetSayfasi::sunumuGuncelle() {
+    SunumAyarlari a = m_model->sunum().ayarlar();
+    a.plasiyer = m_sepet.user().plasiyerMi();
+    a.cariKodu = m_sepet.user().CariKodu;
+    a.yoldaSiparisMiktari = m_baglantilar.yoldaSiparisMiktari && m_baglantilar.yoldaSiparisMiktari();
+    m_model->sunum().setAyarlar(a);
+    m_model->sunum().setSorgular(m_baglantilar.stokSorgulari);
+}
+
+void TSepetSayfasi::kolonGoster(const QString& alan, bool gorunur) {
+    QList<UrunKolonu> k = m_model->kolonlar();
+    const int i = SepetModeli::kolonIndeksi(alan);
+    if (i < 0 || k.at(i).gorunur == gorunur)
+        return;
+    k[i].gorunur = gorunur;
+    m_model->setKolonlar(k);
 }
 
 void TSepetSayfasi::toplamlariGoster() {
@@ -265,11 +289,15 @@ void TSepetSayfasi::yetkileriUygula(const CariYetkileri& yetkiler) {
     m_satirSil->setVisible(m_siparisVerebilir);
     m_miktarDegistir->setEnabled(m_siparisVerebilir);
     m_miktarDegistir->setVisible(m_siparisVerebilir);
-    m_grid->setColumnHidden(SepetModeli::kolonIndeksi(QStringLiteral("IMG")), !yetkiler.resimKolonu);
-    m_grid->setColumnHidden(SepetModeli::kolonIndeksi(QStringLiteral("muadil")), !yetkiler.muadilKolonu);
+    kolonGoster(QStringLiteral("IMG"), yetkiler.resimKolonu);
+    kolonGoster(QStringLiteral("muadil"), yetkiler.muadilKolonu);
     for (const char* kolon : {"STOK_BAKIYE", "STOK_BAKIYE1", "STOK_BAKIYE2"})
-        m_grid->setColumnHidden(SepetModeli::kolonIndeksi(QString::fromLatin1(kolon)),
-                                !yetkiler.miktarKolonlari);
+        kolonGoster(QString::fromLatin1(kolon), yetkiler.miktarKolonlari);
+}
+
+void TSepetSayfasi::ekranAyarlariniUygula(const TProperties& p, const KullaniciEkleri&,
+                                          const KullaniciEkranAyari&) {
+    m_grid->renkleriUygula(p);
 }
 
 QMenu* TSepetSayfasi::baglamMenusu() {
@@ -341,13 +369,10 @@ void TSepetSayfasi::stokKoduKopyala() {
         QApplication::clipboard()->setText(kod);
 }
 
-void TSepetSayfasi::cifteTiklandi(const QModelIndex& index) {
-    if (!index.isValid())
-        return;
-    const QString alan = SepetModeli::kolonlar().at(index.column()).alan;
+void TSepetSayfasi::cifteTiklandi(CiftTiklama ne, int satir) {
     // The approval cell is ticked by its click; the picture and the
     // equivalents cells open windows that arrive with their own pages.
-    if (alan == QLatin1String("sp_onay") || alan == QLatin1String("IMG") || alan == QLatin1String("muadil"))
+    if (ne != CiftTiklama::SepeteEkle || satir < 0)
         return;
     miktarDegistir();
 }

@@ -1,8 +1,10 @@
 #pragma once
 
+#include "Eylemler.h"
 #include "Sayfa.h"
 #include "Sepet.h"
 #include "SepetModeli.h"
+#include "UrunGridi.h"
 
 #include <QString>
 
@@ -18,6 +20,7 @@ class QPushButton;
 class QRadioButton;
 class QTableView;
 class QVBoxLayout;
+class StokSorgulari;
 
 // The basket page ("Sepet"): the grid of the current customer's basket
 // lines, its footer, the selector, "Tümünü Seç", the totals boxes, "Tüm
@@ -32,6 +35,13 @@ public:
         std::function<bool(const QString& stokKodu)> siparisEkle;
         // Whether the satisfiable totals box shows (SEPET_KARSILANABILIR).
         std::function<bool()> karsilanabilirGoster;
+        // The stock queries the grid's hints run (the catalogue's TStokBilgi).
+        StokSorgulari* stokSorgulari = nullptr;
+        // The setting YoldaSiparisMiktari (the representative's stock hint).
+        std::function<bool()> yoldaSiparisMiktari;
+        // The actions every grid offers ("Excel'e Aktar"); the basket's menu
+        // entry runs the list's excelAktarAction on this grid.
+        const GridEylemleri* gridEylemleri = nullptr;
     };
     TSepetSayfasi(TSepet& sepet, Baglantilar baglantilar, QWidget* parent = nullptr);
 
@@ -43,6 +53,8 @@ public:
 
     void sayfaGosterildi() override;
     void yetkileriUygula(const CariYetkileri& yetkiler) override;
+    void ekranAyarlariniUygula(const TProperties& p, const KullaniciEkleri& e,
+                               const KullaniciEkranAyari& a) override;
 
     // The basket's logic, for what later subsystems add to the page.
     TSepet& sepet() const { return m_sepet; }
@@ -51,7 +63,7 @@ public:
     void islemAlaniEkle(QWidget* alan);
 
     // ---- for tests
-    QTableView* grid() const { return m_grid; }
+    TUrunGridi* grid() const { return m_grid; }
     SepetModeli* model() const { return m_model; }
     QRadioButton* kullaniciSepetiRadio() const { return m_kullaniciSepeti; }
     QRadioButton* tumSepetRadio() const { return m_tumSepet; }
@@ -71,6 +83,7 @@ public:
     QAction* miktarDegistirAction() const { return m_miktarDegistir; }
     QAction* stokKoduKopyalaAction() const { return m_stokKoduKopyala; }
     QAction* farkliCariyeAktarAction() const { return m_farkliCariye; }
+    QAction* excelAktarAction() const { return m_excel; }
 
 protected:
     void hideEvent(QHideEvent* event) override;
@@ -83,7 +96,9 @@ private:
     void tumSepetiSil();
     void miktarDegistir();
     void stokKoduKopyala();
-    void cifteTiklandi(const QModelIndex& index);
+    void cifteTiklandi(CiftTiklama ne, int satir);
+    void kolonGoster(const QString& alan, bool gorunur);
+    void sunumuGuncelle();
     int odakliAnahtar() const;
     QString odakliStokKodu() const;
     static QString tutar(double deger);
@@ -91,7 +106,7 @@ private:
     TSepet& m_sepet;
     Baglantilar m_baglantilar;
     SepetModeli* m_model;
-    QTableView* m_grid;
+    TUrunGridi* m_grid;
     QRadioButton* m_kullaniciSepeti;
     QRadioButton* m_tumSepet;
     QCheckBox* m_tumunuSec;

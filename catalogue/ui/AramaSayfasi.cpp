@@ -26,6 +26,8 @@
 #include <QSplitter>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 
 // Entries of the grid's context menu in their order; those whose window
@@ -297,7 +299,13 @@ void TAramaSayfasi::baglamEylemleriniKur() {
             a->setShortcut(QKeySequence(QString::fromLatin1(g.tus), QKeySequence::PortableText));
         a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
         m_grid->addAction(a);
-        if (ad == QLatin1String("stokKoduKopyalaAction")) {
+        const bool gridEylemi =
+            m_b.gridEylemleri &&
+            std::any_of(m_b.gridEylemleri->eylemler().cbegin(), m_b.gridEylemleri->eylemler().cend(),
+                        [&ad](const GridEylemi& e) { return e.nesneAdi == ad; });
+        if (gridEylemi) {
+            connect(a, &QAction::triggered, this, [this, ad] { m_b.gridEylemleri->calistir(ad, m_grid); });
+        } else if (ad == QLatin1String("stokKoduKopyalaAction")) {
             connect(a, &QAction::triggered, this, [this] {
                 const QModelIndex i = m_grid->currentIndex();
                 if (i.isValid())
@@ -694,17 +702,9 @@ void TAramaSayfasi::yetkileriUygula(const CariYetkileri& y) {
 
 void TAramaSayfasi::ekranAyarlariniUygula(const TProperties& p, const KullaniciEkleri&,
                                           const KullaniciEkranAyari& a) {
-    if (p.Ekran) {
-        const auto renk = [](const std::optional<TColor>& c) -> std::optional<QColor> {
-            if (!c)
-                return std::nullopt;
-            return QColor(int(*c & 0xFF), int((*c >> 8) & 0xFF), int((*c >> 16) & 0xFF));
-        };
-        m_grid->cizici()->renk1 = renk(p.Ekran->renk1);
-        m_grid->cizici()->renk2 = renk(p.Ekran->renk2);
-        m_grid->cizici()->renk3 = renk(p.Ekran->renk3);
+    m_grid->renkleriUygula(p);
+    if (p.Ekran)
         m_katalog->setChecked(p.Ekran->katalogGorunum);
-    }
     QList<UrunKolonu> k = m_b.model->kolonlar();
     for (int i = 0; i < 7 && i < a.listeIskontoBasliklari.size(); ++i) {
         const int kolon = kolonBul(k, QStringLiteral("isk%1").arg(i + 1));

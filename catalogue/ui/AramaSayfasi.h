@@ -1,6 +1,7 @@
 #pragma once
 
 #include "AramaMantigi.h"
+#include "Eylemler.h"
 #include "Sayfa.h"
 #include "UrunEylemleri.h"
 #include "UrunGridi.h"
@@ -43,6 +44,9 @@ public:
         const TProperties* props = nullptr;
         std::function<QSqlDatabase()> baglanti;
         const UrunEylemleri* eylemler = nullptr;
+        // The actions every grid offers: an entry of the menu whose object
+        // name is among them ("excelAktarAction") runs it on the grid.
+        const GridEylemleri* gridEylemleri = nullptr;
         // Opens the supplier list and returns the chosen supplier (empty:
         // none). Tests replace it.
         std::function<QString(QWidget* ebeveyn)> tedarikciSec;

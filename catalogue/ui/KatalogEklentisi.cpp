@@ -34,7 +34,8 @@ void KatalogEklentisi::kaydet(EklentiKaydi& kayit) {
 
     SayfaKaydi sayfa;
     sayfa.sayfa = Sayfa::Arama;
-    sayfa.olustur = [this, &program, baglanti](QWidget* ebeveyn) {
+    const GridEylemleri* gridEylemleri = &kayit.gridEylemleri();
+    sayfa.olustur = [this, &program, gridEylemleri, baglanti](QWidget* ebeveyn) {
         TAramaSayfasi::Baglam sb;
         sb.mantik = m_mantik.get();
         sb.model = m_model.get();
@@ -42,6 +43,7 @@ void KatalogEklentisi::kaydet(EklentiKaydi& kayit) {
         sb.props = &program.props();
         sb.baglanti = baglanti;
         sb.eylemler = &m_urunEylemleri;
+        sb.gridEylemleri = gridEylemleri;
         sb.tedarikciSec = [baglanti](QWidget* sahibi) -> QString {
             const Result<QStringList> liste = tedarikciListesi(baglanti());
             if (!liste) {

@@ -1,6 +1,8 @@
 #include "UrunGridi.h"
 
 #include "Messages.h"
+#include "Properties.h"
+#include "Sayfa.h"
 #include "UrunIkonlari.h"
 
 #include <QHeaderView>
@@ -109,6 +111,26 @@ TUrunGridi::TUrunGridi(UrunModeli* model, QWidget* parent)
     });
     connect(m_model, &QAbstractItemModel::modelReset, this, &TUrunGridi::kolonlariUygula);
     kolonlariUygula();
+}
+
+void TUrunGridi::renkleriUygula(const TProperties& p) {
+    QPalette palet = palette();
+    for (const QPalette::ColorGroup grup : {QPalette::Active, QPalette::Inactive}) {
+        palet.setColor(grup, QPalette::Base, colorFromTColor(p.FP_GridFirstColor));
+        palet.setColor(grup, QPalette::AlternateBase, colorFromTColor(p.FP_GridNextColor));
+        palet.setColor(grup, QPalette::Highlight, colorFromTColor(p.FP_GridActiveColor));
+        palet.setColor(grup, QPalette::HighlightedText, colorFromTColor(p.FP_GridActiveTextColor));
+    }
+    setPalette(palet);
+    const auto stil = [](const std::optional<TColor>& c) -> std::optional<QColor> {
+        return c ? std::optional<QColor>(colorFromTColor(*c)) : std::nullopt;
+    };
+    if (p.Ekran) {
+        m_cizici->renk1 = stil(p.Ekran->renk1);
+        m_cizici->renk2 = stil(p.Ekran->renk2);
+        m_cizici->renk3 = stil(p.Ekran->renk3);
+    }
+    viewport()->update();
 }
 
 void TUrunGridi::kolonlariUygula() {

@@ -7,6 +7,8 @@
 #include <QTableView>
 
 #include <functional>
+
+class TProperties;
 #include <optional>
 
 // Draws a product grid's cells from UrunModeli's roles: the icon of a coded
@@ -43,6 +45,10 @@ public:
 
     UrunModeli* urunModeli() const { return m_model; }
     UrunHucreCizici* cizici() const { return m_cizici; }
+    // The settings' grid colours: odd rows FP_GridFirstColor, even rows
+    // FP_GridNextColor, the selected row FP_GridActiveColor with
+    // FP_GridActiveTextColor, and the row styles' backgrounds RENK1..3.
+    void renkleriUygula(const TProperties& p);
     // Hides the columns marked hidden, shows the others, sets the widths.
     void kolonlariUygula();
     // Where a failing hint query goes (default: sorguHatasiBildir).

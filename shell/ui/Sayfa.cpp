@@ -1,5 +1,8 @@
 #include "Sayfa.h"
 
+#include "Properties.h"
+
+#include <QApplication>
 #include <QLabel>
 #include <QVBoxLayout>
 
@@ -21,4 +24,14 @@ TBosSayfa::TBosSayfa(Sayfa sayfa, QWidget* parent)
     auto* l = new QVBoxLayout(this);
     l->addWidget(baslik, 0, Qt::AlignLeft | Qt::AlignTop);
     l->addStretch();
+}
+
+QColor colorFromTColor(quint32 c) {
+    if ((c & 0xFF000000u) == 0xFF000000u) {
+        // System colours: the ones the settings use.
+        if (c == clHighlight)
+            return QApplication::palette().color(QPalette::Highlight);
+        return QApplication::palette().color(QPalette::Window);
+    }
+    return QColor(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF));
 }

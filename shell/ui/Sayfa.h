@@ -2,12 +2,17 @@
 
 #include "Sayfalar.h"
 
+#include <QColor>
 #include <QWidget>
 
 struct CariYetkileri;
 struct KullaniciEkranAyari;
 struct KullaniciEkleri;
 class TProperties;
+
+// A colour of the settings (TColor of Properties.h: 0x00BBGGRR, or a system
+// colour) as Qt's.
+QColor colorFromTColor(quint32 c);
 
 // Base of every page of the main window's work area. A subsystem derives
 // its page from it and registers a factory for it (Eklenti.h).

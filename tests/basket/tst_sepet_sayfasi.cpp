@@ -2,25 +2,33 @@
 // selector, "Tümünü Seç", approving a line when the focus moves on or the
 // page is hidden, deleting, emptying, the context menu by role, changing a
 // line by double-click, and the model's own checks.
+#include "GridAktarici.h"
 #include "MusteriSecim.h"
 #include "ProgramUser.h"
+#include "Properties.h"
 #include "ScriptedPresenter.h"
 #include "Sepet.h"
 #include "SepetDeposu.h"
 #include "SepetModeli.h"
 #include "SepetSayfasi.h"
 #include "StandinServer.h"
+#include "TestDir.h"
 
 #include <QAbstractItemModelTester>
 #include <QAction>
 #include <QCheckBox>
 #include <QGroupBox>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
 #include <QMenu>
+#include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QTableView>
 #include <QtTest>
 
@@ -58,11 +66,18 @@ private slots:
     void contextMenuByRole();
     void doubleClickChangesTheLine();
     void customerWhoMayNotOrder();
+    void gridCarriesTheProductRules_data();
+    void gridCarriesTheProductRules();
+    void equivalentsHintIsTheLongText();
+    void salesSupportExportsTheGrid();
+    void gridTakesTheConfiguredColours();
 
 private:
-    std::unique_ptr<Kurulum> kur(const QString& cari, bool plasiyer = false, int tip = 1);
+    std::unique_ptr<Kurulum> kur(const QString& cari, bool plasiyer = false, int tip = 1,
+                                 const GridEylemleri* gridEylemleri = nullptr);
     QString bosCari();
     QString urun(int sira);
+    QString depoUrunu(const QString& kosul);
 
     std::unique_ptr<StandinServer> m_server;
     QSqlDatabase m_db;
@@ -97,7 +112,18 @@ QString TestSepetSayfasi::urun(int sira) {
         .toString();
 }
 
-std::unique_ptr<Kurulum> TestSepetSayfasi::kur(const QString& cari, bool plasiyer, int tip) {
+// The first priced product whose main-warehouse row (D) meets a condition.
+QString TestSepetSayfasi::depoUrunu(const QString& kosul) {
+    return StandinServer::scalar(
+               m_db,
+               QStringLiteral("SELECT S.STOK_KODU FROM TB_STOKSABIT S JOIN TB_STOKDEPO D ON D.STOK_KODU = "
+                              "S.STOK_KODU AND D.DEPO_KODU = 1 WHERE S.LISTE_FIAT > 0 AND ") +
+                   kosul + QStringLiteral(" ORDER BY S.STOK_KODU"))
+        .toString();
+}
+
+std::unique_ptr<Kurulum> TestSepetSayfasi::kur(const QString& cari, bool plasiyer, int tip,
+                                               const GridEylemleri* gridEylemleri) {
     auto k = std::make_unique<Kurulum>();
     k->user.CariKodu = cari;
     k->user.KullaniciKodu = plasiyer ? QStringLiteral("PLS01") : cari;
@@ -114,6 +140,7 @@ std::unique_ptr<Kurulum> TestSepetSayfasi::kur(const QString& cari, bool plasiye
         return true;
     };
     b.karsilanabilirGoster = [kp] { return kp->karsilanabilir; };
+    b.gridEylemleri = gridEylemleri;
     k->sayfa = std::make_unique<TSepetSayfasi>(*k->sepet, std::move(b));
     k->sayfa->resize(1200, 700);
     return k;
@@ -362,6 +389,135 @@ void TestSepetSayfasi::customerWhoMayNotOrder() {
     QVERIFY(k->sayfa->grid()->isColumnHidden(SepetModeli::kolonIndeksi(QStringLiteral("IMG"))));
     k->sayfa->miktarDegistirAction()->trigger();
     QVERIFY(k->eklenen.isEmpty());
+}
+
+void TestSepetSayfasi::gridCarriesTheProductRules_data() {
+    QTest::addColumn<QString>("kosul"); // the main-warehouse row of the product
+    QTest::addColumn<uint>("zemin");    // background of "BAKIYE"
+    QTest::addColumn<uint>("yazi");     // its text colour
+    QTest::addColumn<QString>("ipucu"); // hint of "Stok Durumu" for a customer; empty: not checked
+    QTest::newRow("in stock") << "D.BAKIYE > 0 AND D.DURUM = '1VAR'" << 0x79FF79u << 0x000000u
+                              << QStringLiteral("Stok Var");
+    QTest::newRow("none, at the factory")
+        << "D.BAKIYE = 0 AND D.FABRIKA_DURUM = 1" << 0x099AE9u << 0x000000u << QString();
+    QTest::newRow("none") << "D.BAKIYE = 0 AND D.FABRIKA_DURUM = 0" << 0xFF5B5Bu << 0xFFFFFFu << QString();
+}
+
+// The basket grid is the product grid's view and model over the basket's
+// lines: the balance colours, the stock-status icon and its hint, the date.
+void TestSepetSayfasi::gridCarriesTheProductRules() {
+    QFETCH(QString, kosul);
+    QFETCH(uint, zemin);
+    QFETCH(uint, yazi);
+    QFETCH(QString, ipucu);
+    const QString kod = depoUrunu(kosul);
+    QVERIFY2(!kod.isEmpty(), qPrintable(kosul));
+    auto k = kur(bosCari());
+    QVERIFY(k->depo->yaz({kod, 1, 0, {}, 0, 0}));
+    k->sayfa->show();
+    k->sayfa->SepetAc();
+    SepetModeli* m = k->sayfa->model();
+    QCOMPARE(m->rowCount(), 1);
+    const QModelIndex bakiye = m->index(0, SepetModeli::kolonIndeksi(QStringLiteral("STOK_BAKIYE")));
+    QCOMPARE(bakiye.data(UrunModeli::ZeminRolu).toUInt(), zemin);
+    QCOMPARE(bakiye.data(UrunModeli::YaziRengiRolu).toUInt(), yazi);
+    const QString durum =
+        StandinServer::scalar(
+            m_db, QStringLiteral("SELECT DURUM FROM TB_STOKDEPO WHERE STOK_KODU = ? AND DEPO_KODU = 1"),
+            {kod})
+            .toString();
+    const QModelIndex durumHucresi = m->index(0, SepetModeli::kolonIndeksi(QStringLiteral("stok_durum")));
+    QCOMPARE(durumHucresi.data(UrunModeli::IkonRolu).toString(), durum);
+    QVERIFY(durumHucresi.data(Qt::DisplayRole).toString().isEmpty());
+    if (!ipucu.isEmpty())
+        QCOMPARE(k->sayfa->grid()->ipucuMetni(durumHucresi), ipucu);
+    const QString zaman =
+        m->index(0, SepetModeli::kolonIndeksi(QStringLiteral("kayit_zamani"))).data().toString();
+    QVERIFY2(QRegularExpression(QStringLiteral("^\\d{2}\\.\\d{2}\\.\\d{4} \\d{2}:\\d{2}$"))
+                 .match(zaman)
+                 .hasMatch(),
+             qPrintable(zaman));
+    QVERIFY(!k->sayfa->grid()->grab().isNull());
+}
+
+// Unlike the product grid, the basket's equivalents hint always says
+// whether an equivalent is in stock.
+void TestSepetSayfasi::equivalentsHintIsTheLongText() {
+    const QString kod = StandinServer::scalar(
+                            m_db, QStringLiteral("SELECT STOK_KODU FROM TB_STOKSABIT WHERE MUADILID > 0 AND "
+                                                 "LISTE_FIAT > 0 ORDER BY STOK_KODU"))
+                            .toString();
+    QVERIFY(!kod.isEmpty());
+    auto k = kur(bosCari());
+    QVERIFY(k->depo->yaz({kod, 1, 0, {}, 0, 0}));
+    k->sayfa->SepetAc();
+    const QModelIndex m = k->sayfa->model()->index(0, SepetModeli::kolonIndeksi(QStringLiteral("muadil")));
+    QVERIFY(!m.data(UrunModeli::IkonRolu).toString().isEmpty());
+    QVERIFY2(k->sayfa->grid()->ipucuMetni(m).startsWith(QStringLiteral("Muadili var, stokta mevcut")),
+             qPrintable(k->sayfa->grid()->ipucuMetni(m)));
+}
+
+// "Excel'e Aktar" on the basket grid (sales support): the grid's columns as
+// shown, every line, quantities and amounts as numbers, the time as a date.
+void TestSepetSayfasi::salesSupportExportsTheGrid() {
+    TestDir dir;
+    GridAktarici aktarici([&](const QString&) { return dir.file(QStringLiteral("sepet")); });
+    GridEylemleri eylemler;
+    eylemler.ekle(aktarici.eylem());
+    auto k = kur(bosCari(), true, 2, &eylemler);
+    QVERIFY(k->depo->yaz({urun(20), 3, 0, {}, 0, 0}));
+    QVERIFY(k->depo->yaz({urun(21), 1250, 0, {}, 0, 0}));
+    k->sayfa->show();
+    k->sayfa->SepetAc();
+    QVERIFY(k->sayfa->baglamMenusu()->actions().contains(k->sayfa->excelAktarAction()));
+    QVERIFY(k->sayfa->excelAktarAction()->isVisible());
+    QVERIFY(k->sayfa->excelAktarAction()->isEnabled());
+    k->sayfa->excelAktarAction()->trigger();
+    QCOMPARE(aktarici.yazilanDosya(), dir.file(QStringLiteral("sepet.xlsx")));
+
+    QProcess p;
+    p.start(QStringLiteral(PYTHON3),
+            {QStringLiteral(TABLO_OKU), aktarici.yazilanDosya(), QStringLiteral("3")});
+    QVERIFY(p.waitForFinished(60000));
+    const QJsonObject sayfa = QJsonDocument::fromJson(p.readAllStandardOutput()).array().at(0).toObject();
+    QCOMPARE(sayfa[QStringLiteral("nrows")].toInt(), 3);
+    const QJsonArray satirlar = sayfa[QStringLiteral("rows")].toArray();
+    const QJsonArray baslik = satirlar.at(0).toArray();
+    const QList<int> kolonlar = GridAktarici::gorunenKolonlar(*k->sayfa->grid());
+    QCOMPARE(baslik.size(), kolonlar.size());
+    const auto sutun = [&](const QString& alan) {
+        return int(kolonlar.indexOf(SepetModeli::kolonIndeksi(alan)));
+    };
+    QCOMPARE(baslik.at(sutun(QStringLiteral("miktar")))[QStringLiteral("s")].toString(),
+             QStringLiteral("Miktar"));
+    QCOMPARE(baslik.at(sutun(QStringLiteral("cep_isk")))[QStringLiteral("s")].toString(),
+             QStringLiteral("CEP %"));
+    QList<double> miktarlar;
+    for (int r = 1; r <= 2; ++r) {
+        const QJsonArray satir = satirlar.at(r).toArray();
+        const QJsonValue miktar = satir.at(sutun(QStringLiteral("miktar")));
+        QCOMPARE(miktar[QStringLiteral("f")].toString(), QStringLiteral("#,##0;-#,##0"));
+        miktarlar << miktar[QStringLiteral("n")].toDouble();
+        QVERIFY(satir.at(sutun(QStringLiteral("NETTOPLAM")))[QStringLiteral("n")].toDouble() > 0);
+        QVERIFY(satir.at(sutun(QStringLiteral("kayit_zamani"))).toObject().contains(QStringLiteral("d")));
+        QCOMPARE(satir.at(sutun(QStringLiteral("sp_onay")))[QStringLiteral("n")].toDouble(), 1.0);
+    }
+    std::sort(miktarlar.begin(), miktarlar.end());
+    QCOMPARE(miktarlar, (QList<double>{3, 1250}));
+}
+
+// The basket grid takes the settings' grid colours as the product grid does.
+void TestSepetSayfasi::gridTakesTheConfiguredColours() {
+    auto k = kur(bosCari());
+    TProperties p;
+    p.FP_GridFirstColor = 0x00336699;
+    p.FP_GridNextColor = 0x00CCEEDD;
+    p.FP_GridActiveColor = 0x00112233;
+    k->sayfa->ekranAyarlariniUygula(p, KullaniciEkleri{}, KullaniciEkranAyari{});
+    const QPalette palet = k->sayfa->grid()->palette();
+    QCOMPARE(palet.color(QPalette::Base), QColor(0x99, 0x66, 0x33));
+    QCOMPARE(palet.color(QPalette::AlternateBase), QColor(0xDD, 0xEE, 0xCC));
+    QCOMPARE(palet.color(QPalette::Highlight), QColor(0x33, 0x22, 0x11));
 }
 
 QTEST_MAIN(TestSepetSayfasi)

@@ -6,20 +6,28 @@
 // stock-information object.
 #include "AramaSayfasi.h"
 #include "DataListeModul.h"
+#include "GridAktarici.h"
 #include "Messages.h"
 #include "ProgramUser.h"
 #include "Properties.h"
 #include "ScriptedPresenter.h"
 #include "StandinServer.h"
 #include "StokBilgi.h"
+#include "TestDir.h"
 #include "TestKurulumu.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPlainTextEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
@@ -43,7 +51,9 @@ struct Oturum {
     std::unique_ptr<TAramaSayfasi> sayfa;
     int girisSonucu = -1;
 
-    Oturum() {
+    // gridEylemleri: the actions every grid offers (none: the menu's grid
+    // entries stay disabled).
+    explicit Oturum(const GridEylemleri* gridEylemleri = nullptr) {
         if (!server.isValid())
             return;
         kurulum = std::make_unique<TestKurulumu>(server.port());
@@ -71,6 +81,7 @@ struct Oturum {
         sb.user = &user;
         sb.props = props.get();
         sb.baglanti = baglanti;
+        sb.gridEylemleri = gridEylemleri;
         sayfa = std::make_unique<TAramaSayfasi>(sb);
         sayfa->resize(1100, 600);
         sayfa->show();
@@ -131,6 +142,8 @@ private slots:
     void stockInformation();
     void basketCheck_data();
     void basketCheck();
+    void salesSupportExportsTheGrid_data();
+    void salesSupportExportsTheGrid();
 };
 
 void TestAramaSayfasi::dealerFindsPricedRowsAndTheSearchIsLogged() {
@@ -435,6 +448,75 @@ void TestAramaSayfasi::basketCheck() {
                                               .arg(kaydeden, QString::number(miktar)));
     else
         QVERIFY(presenter.messages().isEmpty());
+}
+
+void TestAramaSayfasi::salesSupportExportsTheGrid_data() {
+    QTest::addColumn<bool>("bekle"); // wait for the rows before exporting
+    QTest::newRow("loaded result") << true;
+    QTest::newRow("result still loading") << false;
+}
+
+// "Excel'e Aktar" in the product grid's menu (sales support) writes the
+// grid as shown: visible captions in order, every row, prices as numbers
+// with the grid's format, stock states as the label the user reads.
+void TestAramaSayfasi::salesSupportExportsTheGrid() {
+    QFETCH(bool, bekle);
+    ScriptedPresenter presenter;
+    TestDir dir;
+    GridAktarici aktarici([&](const QString&) { return dir.file(QStringLiteral("urunler")); });
+    GridEylemleri eylemler;
+    eylemler.ekle(aktarici.eylem());
+    Oturum o(&eylemler);
+    QVERIFY2(o.server.isValid(), qPrintable(o.server.errorString()));
+    o.user.Plasiyermi = QStringLiteral("E");
+    o.user.PlasiyerKodu = QStringLiteral("DESTEK");
+    o.user.KullaniciTipi = 2;
+    if (bekle) {
+        QVERIFY(o.ara(QStringLiteral("bos")) > 0);
+    } else {
+        o.sayfa->hizliArama()->setText(QStringLiteral("bos"));
+        QTest::mouseClick(o.sayfa->bulButton(), Qt::LeftButton);
+        QVERIFY(o.mantik->yukleniyor());
+    }
+    QMenu* menu = o.sayfa->baglamMenusu();
+    auto* eylem = o.sayfa->grid()->findChild<QAction*>(QStringLiteral("excelAktarAction"));
+    QVERIFY(eylem);
+    QVERIFY(menu->actions().contains(eylem));
+    QVERIFY(eylem->isEnabled());
+    eylem->trigger();
+    QVERIFY(!o.mantik->yukleniyor());
+    const int satir = o.model->rowCount();
+    QVERIFY(satir > 0);
+    QCOMPARE(aktarici.yazilanDosya(), dir.file(QStringLiteral("urunler.xlsx")));
+
+    QProcess p;
+    p.start(QStringLiteral(PYTHON3),
+            {QStringLiteral(TABLO_OKU), aktarici.yazilanDosya(), QStringLiteral("3")});
+    QVERIFY(p.waitForFinished(60000));
+    const QJsonObject sayfa = QJsonDocument::fromJson(p.readAllStandardOutput()).array().at(0).toObject();
+    QCOMPARE(sayfa[QStringLiteral("nrows")].toInt(), satir + 1);
+    const QJsonArray baslik = sayfa[QStringLiteral("rows")].toArray().at(0).toArray();
+    const QJsonArray ilk = sayfa[QStringLiteral("rows")].toArray().at(1).toArray();
+    const QList<int> kolonlar = GridAktarici::gorunenKolonlar(*o.sayfa->grid());
+    QCOMPARE(baslik.size(), kolonlar.size());
+    for (int i = 0; i < kolonlar.size(); ++i) {
+        const UrunKolonu& k = o.model->kolonlar().at(kolonlar.at(i));
+        const QJsonValue h = baslik.at(i);
+        QCOMPARE(h.isNull() ? QString() : h[QStringLiteral("s")].toString(), k.baslik);
+        const QJsonValue c = ilk.at(i);
+        const QVariant ham = o.model->index(0, kolonlar.at(i)).data(UrunModeli::DegerRolu);
+        if (k.nesneAdi == QLatin1String("stokKodu"))
+            QCOMPARE(c[QStringLiteral("s")].toString(), o.model->urun(0).stokKodu);
+        if (k.nesneAdi == QLatin1String("listeFiyati")) {
+            QCOMPARE(c[QStringLiteral("n")].toDouble(), ham.toDouble());
+            QCOMPARE(c[QStringLiteral("f")].toString(), QStringLiteral("#,##0.00;-#,##0.00"));
+        }
+        if (k.nesneAdi == QLatin1String("stokDurum")) {
+            const QString etiket = UrunSunumu::stokDurumEtiketi(ham.toString());
+            QCOMPARE(c[QStringLiteral("s")].toString(), etiket.isEmpty() ? ham.toString() : etiket);
+        }
+    }
+    QVERIFY(presenter.verify());
 }
 
 QTEST_MAIN(TestAramaSayfasi)

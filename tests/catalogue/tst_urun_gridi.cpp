@@ -1,6 +1,7 @@
 // The product grid view offscreen: icons for every coded value, drawing a
 // filled grid, Enter and double-click with what the cell asks for, hidden
 // columns, and the hint of a cell through the view.
+#include "Properties.h"
 #include "TedarikciListesi.h"
 #include "UrunGridi.h"
 #include "UrunIkonlari.h"
@@ -43,6 +44,7 @@ private slots:
     void drawsAndReportsRows();
     void hintThroughTheView();
     void supplierList();
+    void showsTheConfiguredColours();
 };
 
 void TestUrunGridi::everyCodedValueHasAnIcon_data() {
@@ -154,6 +156,40 @@ void TestUrunGridi::supplierList() {
                       pencere.liste()->visualItemRect(ferodo).center());
     QCOMPARE(pencere.result(), int(QDialog::Accepted));
     QCOMPARE(pencere.secilen(), QStringLiteral("FERODO"));
+}
+
+// The settings' grid colours reach the screen: odd rows, even rows and the
+// selected row in the colours configured.
+void TestUrunGridi::showsTheConfiguredColours() {
+    QWidget pencere;
+    auto* model = new UrunModeli(urunGridiKolonlari(), &pencere);
+    const QStringList adlar{QStringLiteral("STOK_KODU"), QStringLiteral("STOK_ADI")};
+    const QList<UrunTablosu::Tur> turler(2, UrunTablosu::Tur::Metin);
+    UrunTablosu t(adlar, turler);
+    for (const char* kod : {"A1", "A2", "A3"})
+        t.satirEkle({QString::fromLatin1(kod), QStringLiteral("X")});
+    model->doldur(t);
+    TUrunGridi grid(model, &pencere);
+    TProperties p;
+    p.FP_GridFirstColor = 0x00336699; // 0x00BBGGRR
+    p.FP_GridNextColor = 0x00CCEEDD;
+    p.FP_GridActiveColor = 0x00112233;
+    grid.renkleriUygula(p);
+    grid.resize(900, 200);
+    pencere.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&pencere));
+    const int kolon = kolonBul(model->kolonlar(), QStringLiteral("urunAdi"));
+    // A point of the cell away from its text.
+    const auto renk = [&](int satir) {
+        const QRect r = grid.visualRect(model->index(satir, kolon));
+        return QColor(grid.viewport()->grab().toImage().pixel(r.right() - 4, r.center().y()));
+    };
+    grid.selectionModel()->clear();
+    QCOMPARE(renk(0), QColor(0x99, 0x66, 0x33));
+    QCOMPARE(renk(1), QColor(0xDD, 0xEE, 0xCC));
+    QCOMPARE(renk(2), QColor(0x99, 0x66, 0x33));
+    grid.selectRow(1);
+    QCOMPARE(renk(1), QColor(0x33, 0x22, 0x11));
 }
 
 QTEST_MAIN(TestUrunGridi)
