@@ -85,6 +85,12 @@ void SepetEklentisi::kaydet(EklentiKaydi& kayit) {
     sayfa.ekranEtkileri = {&AyarEkranEtkileri::sepetKarsilanabilir};
     kayit.sayfa(std::move(sayfa));
 
+    // A customer loaded while the basket page is open: its basket, never
+    // the previous customer's.
+    kayit.musteriOlayi(MusteriOlayi::SepetiYenile, [this] {
+        if (m_sayfa)
+            m_sayfa->SepetAc();
+    });
     // The exit question asks whether the basket holds lines.
     kayit.sepetDoluSorgusu([this] { return m_sepet->doluMu(); });
     kayit.adim(BaslangicNoktasi::GirisMesajlari, [this] { tuslariKur(); });
@@ -125,8 +131,7 @@ bool SepetEklentisi::seciciCalistir(const QString& tus) {
                                                          m_sepet->rehberKisitlari(*secici));
     if (kod.isEmpty())
         return false;
+    // Loading the customer refreshes the open basket page (SepetiYenile).
     m_program->musteriSecim().solPanelCariSec(kod);
-    if (m_sayfa && m_sayfa->isVisible())
-        m_sayfa->SepetAc();
     return true;
 }

@@ -598,6 +598,15 @@ void TAramaSayfasi::aramaBitti(int satirSayisi) {
 }
 
 void TAramaSayfasi::temizle() {
+    kriterleriTemizle();
+    hizliAramayaGit();
+}
+
+bool TAramaSayfasi::kriterVarMi() const {
+    return kriterVar(kriterler());
+}
+
+void TAramaSayfasi::kriterleriTemizle() {
     for (QLineEdit* e : {m_hizli, m_muadil, m_tamamlayici, m_grupKodu, m_orjinalKodu})
         e->clear();
     m_tedarikci->setCurrentIndex(-1);
@@ -613,7 +622,6 @@ void TAramaSayfasi::temizle() {
     m_altKategori->clear();
     m_altKategori->setCurrentIndex(-1);
     m_b.mantik->temizle();
-    hizliAramayaGit();
 }
 
 void TAramaSayfasi::oncekiArama() {

@@ -62,6 +62,11 @@ public:
     // Actions of the panel.
     void bul();
     void temizle();
+    // "Temizle" without moving to the page or the focus: the filters and
+    // the result emptied (a customer change clears the search this way).
+    void kriterleriTemizle();
+    // Whether any criterion is set (a customer change then searches again).
+    bool kriterVarMi() const;
     void oncekiArama();
     void hizliAramayaGit();          // Ctrl+F
     void urunBilgileriGosterGizle(); // F12

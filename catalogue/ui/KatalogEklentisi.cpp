@@ -62,6 +62,20 @@ void KatalogEklentisi::kaydet(EklentiKaydi& kayit) {
     sayfa.ekranEtkileri = {&AyarEkranEtkileri::katalogGorunum};
     kayit.sayfa(std::move(sayfa));
 
+    // A customer change: the chooser clears the search first; with the new
+    // customer loaded a search that is set up runs again (its prices and
+    // indicators are the customer's), otherwise its rows go.
+    kayit.aramaKriteriSorgusu([this] { return m_sayfa && m_sayfa->kriterVarMi(); });
+    kayit.musteriOlayi(MusteriOlayi::AramayiTemizle, [this] {
+        if (m_sayfa)
+            m_sayfa->kriterleriTemizle();
+    });
+    kayit.musteriOlayi(MusteriOlayi::AramayiYenile, [this] {
+        if (m_sayfa)
+            m_sayfa->bul();
+    });
+    kayit.musteriOlayi(MusteriOlayi::AramaSonuclariniTemizle, [this] { m_mantik->temizle(); });
+
     kayit.adim(BaslangicNoktasi::FiltreListeleri, [this] {
         if (m_sayfa)
             m_sayfa->filtreListeleriniYukle();
