@@ -67,7 +67,6 @@ struct Sunucu {
         options.referenceDate = QDate(2026, 6, 15);
         const standin::EngineConfig config = standin::demo::ensureDemoDatabases(dir, options);
         engine = std::make_unique<standin::Engine>(config);
-        standin::demo::registerProcedures(*engine);
         server = std::make_unique<standin::tds::TdsServer>(*engine, standin::tds::ServerOptions());
         server->start();
         baglantiMetni = "DRIVER={FreeTDS};SERVER=127.0.0.1;PORT=" + std::to_string(server->port()) +

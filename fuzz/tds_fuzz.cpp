@@ -43,7 +43,6 @@ public:
         demo.products = 40;
         demo.referenceDate = QDate(2026, 1, 15);
         m_engine = std::make_unique<standin::Engine>(standin::demo::ensureDemoDatabases(m_dir.path(), demo));
-        standin::demo::registerProcedures(*m_engine);
         standin::tds::ServerOptions options;
         options.loginTimeoutMs = 2000;
         options.maxMessageBytes = 1024 * 1024;

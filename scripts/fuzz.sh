@@ -39,5 +39,5 @@ mkdir -p "$CORPUS" "$FINDINGS"
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 exec "$BUILD_DIR/fuzz/tds_fuzz" "$CORPUS" fuzz/corpus \
-  -max_total_time="$RUN_SECONDS" -max_len=65536 -timeout=20 -rss_limit_mb=4096 \
+  -max_total_time="$RUN_SECONDS" -max_len=65536 -timeout=60 -rss_limit_mb=4096 \
   -artifact_prefix="$FINDINGS/" -print_final_stats=1

@@ -130,8 +130,6 @@ int main(int argc, char** argv) {
                     .arg(existing->products)
                     .arg(demoSize));
         standin::Engine engine(standin::demo::ensureDemoDatabases(dir, options, user, password));
-        standin::demo::registerProcedures(engine);
-
         serverOptions.port = static_cast<std::uint16_t>(port);
         serverOptions.log = logLine;
         standin::tds::TdsServer server(engine, serverOptions);

@@ -28,7 +28,7 @@ struct DemoOptions {
 };
 
 // Version of the schema; databases of another version are created anew.
-inline constexpr int kSchemaVersion = 9;
+inline constexpr int kSchemaVersion = 10;
 
 // Creates the SQLite files of both databases in dir unless they exist, and
 // returns an engine configuration that serves them with the default login
@@ -40,9 +40,5 @@ EngineConfig ensureDemoDatabases(const QString& dir, const DemoOptions& options,
 // (both files there with the current schema version): its size, seed,
 // reference date and whether it has content. Nothing when it would create one.
 std::optional<DemoOptions> existingDemo(const QString& dir);
-
-// Registers the demo company's native functions with the engine (its
-// procedures and synonyms come from the schema scripts, kept in the files).
-void registerProcedures(Engine& engine);
 
 } // namespace standin::demo

@@ -7,15 +7,11 @@
 #include "TextForms.h"
 #include "Values.h"
 
-#include <sqlite3.h>
-
 #include <QStringList>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <memory>
-#include <mutex>
 #include <random>
 #include <string>
 #include <vector>
@@ -364,53 +360,6 @@ void createFinanceObjects(SqliteFile& company, SqliteFile& erpFile, bool withCon
     // The ageing accounts' open items first: the movements include them.
     createAgeingObjects(company, withContent, today);
     FinansUretici(company, erpFile, today).run();
-}
-
-void registerFinanceFunctions(Engine& engine) {
-    QString companyPath;
-    for (const DatabaseFile& f : engine.config().databases)
-        if (f.name.compare(QStringLiteral("B2BDEMO"), Qt::CaseInsensitive) == 0)
-            companyPath = f.path;
-    // A connection of its own, opened on first use, read-only.
-    struct Baglanti {
-        QString yol;
-        sqlite3* db = nullptr;
-        sqlite3_stmt* st = nullptr;
-        std::mutex kilit;
-        ~Baglanti() {
-            sqlite3_finalize(st);
-            sqlite3_close(db);
-        }
-    };
-    auto b = std::make_shared<Baglanti>();
-    b->yol = companyPath;
-    engine.registerFunction(QStringLiteral("af_EBelge"), 2, [b](const std::vector<Value>& args) -> Value {
-        if (args.size() < 2 || isNull(args[0]) || isNull(args[1]))
-            return std::int64_t(0);
-        const std::lock_guard<std::mutex> kilit(b->kilit);
-        if (!b->db) {
-            if (sqlite3_open_v2(b->yol.toUtf8().constData(), &b->db,
-                                SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK ||
-                sqlite3_prepare_v2(b->db,
-                                   "SELECT COUNT(*) FROM TB_EBELGE WHERE BELGE_NO = ?1 COLLATE NOCASE "
-                                   "AND CARI_KOD = ?2 COLLATE NOCASE",
-                                   -1, &b->st, nullptr) != SQLITE_OK) {
-                SqlMessage m;
-                m.number = 50000;
-                m.severity = 16;
-                m.text = QStringLiteral("af_EBelge: ") + QString::fromUtf8(sqlite3_errmsg(b->db));
-                throw m;
-            }
-            sqlite3_busy_timeout(b->db, 5000);
-        }
-        const QByteArray no = sql::valueText(args[0]).toUtf8();
-        const QByteArray kod = sql::valueText(args[1]).toUtf8();
-        sqlite3_reset(b->st);
-        sqlite3_bind_text(b->st, 1, no.constData(), int(no.size()), SQLITE_TRANSIENT);
-        sqlite3_bind_text(b->st, 2, kod.constData(), int(kod.size()), SQLITE_TRANSIENT);
-        const int n = sqlite3_step(b->st) == SQLITE_ROW ? sqlite3_column_int(b->st, 0) : 0;
-        return std::int64_t(n > 0 ? 1 : 0);
-    });
 }
 
 } // namespace standin::demo

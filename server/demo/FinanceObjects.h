@@ -1,13 +1,12 @@
 #pragma once
 
-#include "Engine.h"
-
 #include <QDate>
+#include <QString>
 
 // The demo company's finance objects: account movements, e-documents and
 // bank accounts (sql/finance_objects.sql) in the company file, invoices
-// with their extra fields and lines (sql/finance_erp.sql) in the ERP file,
-// and the function dbo.af_EBelge. The procedures are T-SQL
+// with their extra fields and lines (sql/finance_erp.sql) in the ERP file.
+// The procedures and the function dbo.af_EBelge are T-SQL
 // (server/schema/70_finance_procedures.sql).
 namespace standin::demo {
 
@@ -18,10 +17,6 @@ class SqliteFile;
 // ERP invoice for each invoice movement (the open items of TB_CARIACIKKALEM
 // among them). Call after createCustomerObjects.
 void createFinanceObjects(SqliteFile& company, SqliteFile& erp, bool withContent, const QDate& today);
-
-// dbo.af_EBelge(invoice number, customer code): 1 when the invoice has an
-// electronic document, else 0.
-void registerFinanceFunctions(Engine& engine);
 
 // An IBAN of Turkey for a bank code and account number, with its check digits.
 QString turkiyeIban(int bankaKodu, const QString& hesapNo);

@@ -856,7 +856,6 @@ void installSchemaScripts(const QString& companyPath, const QString& erpPath) {
     config.databases = {{kCompanyDatabase, companyPath}, {kErpDatabase, erpPath}};
     config.defaultDatabase = kCompanyDatabase;
     Engine engine(config);
-    registerProcedures(engine);
     installSchema(engine, kCompanyDatabase, {{QStringLiteral("ErpDatabase"), kErpDatabase}});
 }
 

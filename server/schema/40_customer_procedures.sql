@@ -1,6 +1,42 @@
--- Customer permissions and the list of customers online.
+-- Customer permissions, the list of customers online, and the functions
+-- of customer and product searches.
 SET ANSI_NULLS ON;
 SET QUOTED_IDENTIFIER ON;
+GO
+-- A text folded for searching: upper case with the Turkish letters as their
+-- plain Latin letters (ı i İ → I, ş → S, ğ → G, ç → C, ö → O, ü → U; also
+-- the forms Þ þ Ý ý Ð ð that Windows-1254 text takes in other code pages).
+-- The second argument is not used.
+CREATE OR ALTER FUNCTION dbo.af_EngChange (@METIN NVARCHAR(4000), @SECENEK NVARCHAR(10))
+RETURNS NVARCHAR(4000)
+AS
+BEGIN
+    RETURN REPLACE(REPLACE(REPLACE(REPLACE(REPLACE(REPLACE(REPLACE(REPLACE(REPLACE(UPPER(@METIN),
+        N'İ', N'I'), N'Ş', N'S'), N'Ğ', N'G'), N'Ç', N'C'), N'Ö', N'O'), N'Ü', N'U'),
+        N'Þ', N'S'), N'Ý', N'I'), N'Ð', N'G');
+END
+GO
+-- The overdue part of a customer's balance: the open items of
+-- TB_CARIACIKKALEM that fell due more than @GUN and at most @PENCERE days
+-- ago, at most the balance, rounded to cents; 0 for a balance of zero or
+-- less.
+CREATE OR ALTER FUNCTION dbo.af_YaslandirmaToplami (@CARI_KOD VARCHAR(35), @BAKIYE FLOAT, @GUN INT,
+    @PENCERE INT)
+RETURNS FLOAT
+AS
+BEGIN
+    IF @CARI_KOD IS NULL OR ISNULL(@BAKIYE, 0) <= 0
+        RETURN 0;
+    DECLARE @TOPLAM FLOAT = (
+        SELECT ISNULL(SUM(TUTAR), 0)
+        FROM dbo.TB_CARIACIKKALEM
+        WHERE CARI_KOD = @CARI_KOD
+          AND VADE_TARIHI < CONVERT(VARCHAR(10), DATEADD(DAY, -@GUN, GETDATE()), 120)
+          AND VADE_TARIHI >= CONVERT(VARCHAR(10), DATEADD(DAY, -@PENCERE, GETDATE()), 120));
+    IF @TOPLAM > @BAKIYE
+        SET @TOPLAM = @BAKIYE;
+    RETURN ROUND(@TOPLAM, 2);
+END
 GO
 -- The permissions of a customer login: the row of the terminal itself, else
 -- the row for every terminal (TERMINAL_NO 0). A customer without a row may do
@@ -75,7 +111,7 @@ BEGIN
 END
 GO
 IF EXISTS (SELECT 1 FROM dbo.TB_SEMA_SURUM WHERE BETIK = N'40_customer_procedures')
-    UPDATE dbo.TB_SEMA_SURUM SET SURUM = 1 WHERE BETIK = N'40_customer_procedures';
+    UPDATE dbo.TB_SEMA_SURUM SET SURUM = 2 WHERE BETIK = N'40_customer_procedures';
 ELSE
-    INSERT INTO dbo.TB_SEMA_SURUM (BETIK, SURUM) VALUES (N'40_customer_procedures', 1);
+    INSERT INTO dbo.TB_SEMA_SURUM (BETIK, SURUM) VALUES (N'40_customer_procedures', 2);
 GO

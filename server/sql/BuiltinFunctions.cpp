@@ -100,6 +100,7 @@ const std::vector<BuiltinFunction> kBuiltins = {
     {"NEWID", 0, 0, F::Arguments, "tsql_newid({args}){over}", R::Fixed, text(36)},
     {"SCOPE_IDENTITY", 0, -1, F::Arguments, "last_insert_rowid()", R::Fixed, ofType(SqlType::BigInt)},
     {"IDENT_CURRENT", 0, -1, F::Arguments, "last_insert_rowid()", R::Fixed, ofType(SqlType::BigInt)},
+    {"SERVERPROPERTY", 1, 1, F::Arguments, "tsql_sysvar('PROPERTY:' || ({args}))", R::Fixed, text(128)},
     {"APP_NAME", 0, -1, F::Arguments, "tsql_sysvar('APP')", R::Fixed, text(128)},
     {"HOST_NAME", 0, -1, F::Arguments, "tsql_sysvar('HOST')", R::Fixed, text(128)},
     {"SUSER_SNAME", 0, -1, F::Arguments, "tsql_sysvar('LOGIN')", R::Fixed, text(128)},
@@ -222,8 +223,8 @@ Ex Parser::convertCall(bool isCast, bool isTry) {
     return Ex{QStringLiteral("tsql_convert(") + value.sql + QStringLiteral(", ") +
                   QString::number(int(type.type)) + QStringLiteral(", ") + QString::number(type.length) +
                   QStringLiteral(", ") + QString::number(type.precision) + QStringLiteral(", ") +
-                  QString::number(type.scale) + QStringLiteral(", ") + style +
-                  (isTry ? QStringLiteral(", 1)") : QStringLiteral(", 0)")),
+                  QString::number(type.scale) + QStringLiteral(", ") + style + QStringLiteral(", ") +
+                  QString::number((isTry ? 1 : 0) | (type.fixed ? 2 : 0)) + u')',
               type};
 }
 

@@ -44,6 +44,11 @@ int Engine::databaseId(const QString& name) const {
     return d->databaseId(name);
 }
 
+Engine::CacheUse Engine::translationCacheUse() const {
+    std::lock_guard lock(d->cacheMutex);
+    return CacheUse{d->translations.size(), d->translationChars};
+}
+
 void Engine::registerProcedure(ProcedureDef def) {
     auto e = std::make_shared<ProcEntry>();
     if (!def.native) {
@@ -77,13 +82,7 @@ void Engine::registerFunction(const QString& name, int argCount,
     f->name = name.startsWith(QStringLiteral("dbo."), Qt::CaseInsensitive) ? name.mid(4) : name;
     f->argCount = argCount;
     f->function = std::move(function);
-    {
-        std::lock_guard lock(d->mutex);
-        d->functions.push_back(f);
-    }
-    // Translations made before may have refused the name.
-    std::lock_guard lock(d->cacheMutex);
-    d->clearTranslations();
+    d->addFunction(std::move(f));
 }
 
 void Engine::registerSynonym(const QString& database, const QString& name, const QString& target) {

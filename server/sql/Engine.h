@@ -157,6 +157,23 @@ public:
     // tempdb 2, model 3, msdb 4, then the configured databases from 5 in order.
     int databaseId(const QString& name) const;
 
+    // What the cache of translated batches holds now (batches and characters
+    // of batch text); it stays within kTranslationCacheBatches and
+    // kTranslationCacheChars.
+    struct CacheUse {
+        qsizetype batches = 0;
+        qsizetype characters = 0;
+    };
+    CacheUse translationCacheUse() const;
+    static constexpr qsizetype kTranslationCacheBatches = 2000;
+    // A client sending large batches of ever new text (generated INSERTs, a
+    // fuzzer) must not make the cache hold gigabytes: the cache keeps at most
+    // this many characters of batch text (the translations are about as large
+    // again), and a batch longer than kLongestCachedBatch is translated each
+    // time.
+    static constexpr qsizetype kTranslationCacheChars = 8 * 1024 * 1024;
+    static constexpr qsizetype kLongestCachedBatch = 64 * 1024;
+
 private:
     friend class Session;
     struct Impl;

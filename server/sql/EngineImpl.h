@@ -19,14 +19,6 @@ namespace standin {
 using namespace sql;
 
 inline constexpr int kMaxNesting = 32;
-inline constexpr size_t kTranslationCacheSize = 2000;
-// The cache also stays within this many characters of batch text (the
-// translations are about as large again), and a batch longer than
-// kLongestCachedBatch is translated each time: a client sending large
-// batches of ever new text (generated INSERTs, a fuzzer) must not make the
-// cache hold gigabytes.
-inline constexpr qsizetype kTranslationCacheChars = 8 * 1024 * 1024;
-inline constexpr qsizetype kLongestCachedBatch = 64 * 1024;
 inline constexpr int kStatementCacheSize = 400;
 inline constexpr int kTypeLookahead = 100;
 
@@ -37,10 +29,26 @@ struct ProcEntry {
     std::map<QString, std::shared_ptr<const StmtList>> bodies;
 };
 
+// A scalar function written in T-SQL (CREATE FUNCTION).
+struct TsqlFunction {
+    QString database;
+    QString name;
+    std::vector<VarDecl> params;
+    TypeSpec returnType;
+    QString body; // BEGIN ... END
+    // Translated bodies by the session's current database (under Engine::Impl::mutex).
+    std::map<QString, std::shared_ptr<const StmtList>> bodies;
+};
+
+// A scalar function of the server: native (function), T-SQL (tsql), or
+// the mark that a DROP FUNCTION left (neither). The latest entry of a name
+// counts; sessions register the entries in order.
 struct UserFunction {
     QString name;
     int argCount = -1;
     ScalarFunction function;
+    std::shared_ptr<TsqlFunction> tsql;
+    bool dropped() const { return !function && !tsql; }
 };
 
 inline QString key(const QString& s) {
@@ -99,12 +107,27 @@ struct Engine::Impl {
             return config.databases[size_t(id - 5)].name;
         return QString();
     }
-    bool hasFunction(const QString& name) const {
+    // The latest entry of a function of that name, null when there is none.
+    std::shared_ptr<UserFunction> function(const QString& name) const {
         std::lock_guard lock(mutex);
-        for (const auto& f : functions)
-            if (f->name.compare(name, Qt::CaseInsensitive) == 0)
-                return true;
-        return false;
+        for (auto it = functions.rbegin(); it != functions.rend(); ++it)
+            if ((*it)->name.compare(name, Qt::CaseInsensitive) == 0)
+                return *it;
+        return nullptr;
+    }
+    bool hasFunction(const QString& name) const {
+        const auto f = function(name);
+        return f && !f->dropped();
+    }
+    // Adds a function's entry (a DROP: one without function and body).
+    void addFunction(std::shared_ptr<UserFunction> f) {
+        {
+            std::lock_guard lock(mutex);
+            functions.push_back(std::move(f));
+        }
+        // Translations made before may have refused the name.
+        std::lock_guard lock(cacheMutex);
+        clearTranslations();
     }
     // Sets (empty target: removes) a synonym; translations made before may
     // have resolved the name otherwise.
@@ -165,11 +188,11 @@ struct Engine::Impl {
                 return it.value();
         }
         auto list = std::make_shared<const StmtList>(translate(sql, context(currentDb)));
-        if (k.size() > kLongestCachedBatch)
+        if (k.size() > Engine::kLongestCachedBatch)
             return list;
         std::lock_guard lock(cacheMutex);
-        if (size_t(translations.size()) >= kTranslationCacheSize ||
-            translationChars + k.size() > kTranslationCacheChars)
+        if (translations.size() >= Engine::kTranslationCacheBatches ||
+            translationChars + k.size() > Engine::kTranslationCacheChars)
             clearTranslations();
         translations.insert(k, list);
         translationChars += k.size();

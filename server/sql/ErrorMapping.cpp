@@ -118,7 +118,9 @@ SqlMessage Session::Impl::mapError(int rc, const QString& text) {
 }
 
 void Session::Impl::fail(int rc) {
-    if (((rc & 0xff) == SQLITE_INTERRUPT || (rc & 0xff) == SQLITE_BUSY) && cancelFlag.load()) {
+    // A statement that fails while a cancel is pending (interrupted, or a
+    // T-SQL function in it stopped by the cancel) was cancelled.
+    if (cancelFlag.load()) {
         cancelFlag = false;
         throw Cancelled{};
     }

@@ -50,7 +50,8 @@ struct Ex {
     QString sql;
     std::optional<TypeSpec> hint;
     bool isColumn = false;
-    QString name{}; // of a column reference
+    QString name{};     // of a column reference
+    QString variable{}; // "@x" when the expression is that variable alone
     bool numeric() const {
         if (!hint)
             return false;
@@ -117,6 +118,9 @@ struct Core {
     QString limit;
     QString firstName; // how an enclosing query names the first column; empty: unknown
     std::vector<std::optional<TypeSpec>> hints;
+    // Per column: "@x" when it is that variable alone (its declared type
+    // is the column's), else empty.
+    std::vector<QString> variables;
     std::vector<std::optional<QString>> names;
     // The name of each column as a common table expression sees it (alias or
     // column name); empty when it has none.
@@ -132,6 +136,7 @@ struct Query {
     QString sql;
     QString firstName;
     std::vector<std::optional<TypeSpec>> hints;
+    std::vector<QString> variables;
     std::vector<std::optional<QString>> names;
     QStringList columnNames;
     bool hasStar = false;

@@ -17,6 +17,10 @@ void Parser::createStatement(Stmt& st) {
         procedureDefinition(st, start, mode);
         return;
     }
+    if (acceptKw(u"FUNCTION")) {
+        functionDefinition(st, start, mode);
+        return;
+    }
     if (mode != CreateMode::Create)
         throw unsupported(t[start].text.toUpper() + u' ' + peek().text);
     if (acceptKw(u"SYNONYM")) {
@@ -161,23 +165,7 @@ void Parser::procedureDefinition(Stmt& st, size_t start, CreateMode mode) {
     if (parts.size() >= 3)
         st.procDatabase = parts[parts.size() - 3];
     const bool parens = acceptOp(u"(");
-    if (peek().type == T::Var) {
-        do {
-            VarDecl d;
-            d.name = next().text;
-            acceptKw(u"AS");
-            d.type = parseType();
-            std::optional<Value> defaultValue;
-            if (acceptOp(u"="))
-                defaultValue = constantValue();
-            if (acceptKw(u"OUTPUT") || acceptKw(u"OUT"))
-                d.output = true;
-            if (isKw(u"READONLY"))
-                throw unsupported(QStringLiteral("READONLY"));
-            st.decls.push_back(d);
-            st.defaults.push_back(defaultValue);
-        } while (acceptOp(u","));
-    }
+    parameterList(st, false);
     if (parens)
         expectOp(u")");
     if (acceptKw(u"WITH")) {
@@ -193,6 +181,59 @@ void Parser::procedureDefinition(Stmt& st, size_t start, CreateMode mode) {
     st.text = src.mid(t[start].pos);
     // The body runs when the procedure is called; it is checked then and
     // when the definition is stored.
+    p = t.size() - 1;
+}
+
+void Parser::parameterList(Stmt& st, bool function) {
+    if (peek().type != T::Var)
+        return;
+    do {
+        VarDecl d;
+        d.name = next().text;
+        acceptKw(u"AS");
+        d.type = parseType();
+        std::optional<Value> defaultValue;
+        if (acceptOp(u"="))
+            defaultValue = constantValue();
+        if (!function && (acceptKw(u"OUTPUT") || acceptKw(u"OUT")))
+            d.output = true;
+        if (isKw(u"READONLY"))
+            throw unsupported(QStringLiteral("READONLY"));
+        st.decls.push_back(d);
+        st.defaults.push_back(defaultValue);
+    } while (acceptOp(u","));
+}
+
+void Parser::functionDefinition(Stmt& st, size_t start, CreateMode mode) {
+    if (!first || depth > 1)
+        throw makeError(111, 15,
+                        QStringLiteral("'CREATE FUNCTION' must be the first statement in a query batch."));
+    st.kind = StmtKind::CreateFunction;
+    st.createMode = mode;
+    const std::vector<QString> parts = nameParts();
+    st.procName = parts.back();
+    if (parts.size() >= 3)
+        st.procDatabase = parts[parts.size() - 3];
+    expectOp(u"(");
+    parameterList(st, true);
+    expectOp(u")");
+    expectKw(u"RETURNS");
+    if (peek().type == T::Var || isKw(u"TABLE"))
+        throw unsupported(QStringLiteral("table-valued functions"));
+    st.returnType = parseType();
+    if (acceptKw(u"WITH")) {
+        do {
+            if (!acceptKw(u"SCHEMABINDING"))
+                throw unsupported(QStringLiteral("WITH ") + peek().text);
+        } while (acceptOp(u","));
+    }
+    acceptKw(u"AS");
+    if (!isKw(u"BEGIN"))
+        fail();
+    st.sql = src.mid(peek().pos);
+    st.text = src.mid(t[start].pos);
+    // The body runs when the function is called; it is checked when the
+    // definition is stored.
     p = t.size() - 1;
 }
 
@@ -243,6 +284,10 @@ QString Parser::declText(const TypeSpec& t) {
         return QStringLiteral("DECIMAL(%1,%2)").arg(t.precision).arg(t.scale);
     if (t.type == SqlType::Money && t.precision == kSmallMoneyPrecision)
         return QStringLiteral("SMALLMONEY");
+    if (t.fixed)
+        name = t.type == SqlType::VarChar    ? QStringLiteral("CHAR")
+               : t.type == SqlType::NVarChar ? QStringLiteral("NCHAR")
+                                             : QStringLiteral("BINARY");
     if (t.isText() || t.type == SqlType::VarBinary)
         return name + u'(' + QString::number(t.length < 0 ? -1 : t.length) + u')';
     return name;
@@ -263,6 +308,20 @@ void Parser::dropStatement(Stmt& st) {
             st.procDatabase = parts[parts.size() - 3];
         if (isOp(u","))
             throw unsupported(QStringLiteral("DROP PROCEDURE a, b"));
+        return;
+    }
+    if (acceptKw(u"FUNCTION")) {
+        st.kind = StmtKind::DropFunction;
+        if (acceptKw(u"IF")) {
+            expectKw(u"EXISTS");
+            st.flag = true;
+        }
+        const std::vector<QString> parts = nameParts();
+        st.procName = parts.back();
+        if (parts.size() >= 3)
+            st.procDatabase = parts[parts.size() - 3];
+        if (isOp(u","))
+            throw unsupported(QStringLiteral("DROP FUNCTION a, b"));
         return;
     }
     if (acceptKw(u"SYNONYM")) {

@@ -284,9 +284,12 @@ Ex Parser::parsePrimary() {
         return Ex{QStringLiteral("X'") + (tok.text.size() % 2 ? QStringLiteral("0") : QString()) + tok.text +
                       u'\'',
                   ofType(SqlType::VarBinary, int(tok.text.size() / 2))};
-    case T::Var:
+    case T::Var: {
         next();
-        return Ex{tok.text, std::nullopt};
+        Ex e{tok.text, std::nullopt};
+        e.variable = tok.text;
+        return e;
+    }
     case T::SysVar:
         next();
         return sysVariable(tok.text);
@@ -351,7 +354,7 @@ Ex Parser::parsePrimary() {
 Ex Parser::sysVariable(const QString& name) {
     const QString up = name.toUpper();
     if (up == u"@@ROWCOUNT" || up == u"@@ERROR" || up == u"@@TRANCOUNT" || up == u"@@SPID" ||
-        up == u"@@FETCH_STATUS" || up == u"@@NESTLEVEL" || up == u"@@PROCID")
+        up == u"@@FETCH_STATUS" || up == u"@@NESTLEVEL" || up == u"@@PROCID" || up == u"@@OPTIONS")
         return Ex{QStringLiteral("tsql_sysvar('") + up.mid(2) + QStringLiteral("')"),
                   ofType(up == u"@@SPID" ? SqlType::SmallInt : SqlType::Int)};
     if (up == u"@@IDENTITY")

@@ -20,7 +20,19 @@ QString Parser::sysView(const QString& name, const QString& written) {
         sysViews |= SysDatabases;
         return QStringLiteral("temp.\"sys.databases\"");
     }
+    if (n == u"tables" || n == u"columns" || n == u"views" || n == u"objects") {
+        sysViews |= SysCatalogue;
+        return QStringLiteral("temp.\"sys.%1\"").arg(n);
+    }
     throw makeError(208, 16, QStringLiteral("Invalid object name '%1'.").arg(written));
+}
+
+QString Parser::informationSchemaView(const QString& name, const QString& written) {
+    const QString n = name.toUpper();
+    if (n != u"TABLES" && n != u"COLUMNS")
+        throw makeError(208, 16, QStringLiteral("Invalid object name '%1'.").arg(written));
+    sysViews |= SysCatalogue;
+    return QStringLiteral("temp.\"INFORMATION_SCHEMA.%1\"").arg(n);
 }
 
 QString Parser::defaultSchema() const {
@@ -94,8 +106,12 @@ QString Parser::resolveTable(const std::vector<QString>& parts, bool forWrite) {
     if (n == 2) {
         if (parts[0].compare(u"sys", Qt::CaseInsensitive) == 0)
             return sys();
-        if (parts[0].compare(u"INFORMATION_SCHEMA", Qt::CaseInsensitive) == 0)
-            throw makeError(208, 16, QStringLiteral("Invalid object name '%1'.").arg(written));
+        if (parts[0].compare(u"INFORMATION_SCHEMA", Qt::CaseInsensitive) == 0) {
+            if (forWrite)
+                throw makeError(259, 16,
+                                QStringLiteral("Ad hoc updates to system catalogs are not allowed."));
+            return informationSchemaView(name, written);
+        }
         if (auto target = synonymTarget(QString(), name))
             return *target;
         return defaultSchema() + quoteIdent(name);
@@ -109,6 +125,8 @@ QString Parser::resolveTable(const std::vector<QString>& parts, bool forWrite) {
         if (parts[1].compare(u"sys", Qt::CaseInsensitive) == 0 ||
             db.compare(u"master", Qt::CaseInsensitive) == 0)
             return sys();
+        if (parts[1].compare(u"INFORMATION_SCHEMA", Qt::CaseInsensitive) == 0 && !forWrite)
+            return informationSchemaView(name, written);
         if (db.compare(ctx.currentDatabase, Qt::CaseInsensitive) == 0)
             return QStringLiteral("main.") + quoteIdent(name);
         for (const QString& known : ctx.databases)

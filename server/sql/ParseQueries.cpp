@@ -164,6 +164,7 @@ Query Parser::parseQuery(bool top, bool scalar) {
     Query q;
     const Core& c0 = cores.front();
     q.hints = c0.hints;
+    q.variables = c0.variables;
     q.names = c0.names;
     q.columnNames = c0.columnNames;
     q.hasStar = c0.hasStar;
@@ -210,6 +211,7 @@ Core Parser::parseTerm(bool top, bool scalar) {
         Core c;
         c.sql = QStringLiteral("SELECT * FROM (") + inner.sql + u')';
         c.hints = inner.hints;
+        c.variables = inner.variables;
         c.names = inner.names;
         c.columnNames = inner.columnNames;
         c.hasStar = inner.hasStar;
@@ -327,6 +329,7 @@ Core Parser::parseCore(bool top, bool scalar) {
             c.names.push_back(e.isColumn ? std::nullopt : std::optional<QString>(QString()));
         }
         c.hints.push_back(e.hint);
+        c.variables.push_back(e.variable);
     } while (acceptOp(u","));
     if (!c.assignVars.empty() && c.hasValueItems)
         throw makeError(

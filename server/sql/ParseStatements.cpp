@@ -114,6 +114,14 @@ std::shared_ptr<Stmt> Parser::parseStatementInner() {
                 st->exprs.push_back(QStringLiteral("SELECT ") + parseExpr().sql);
             }
         }
+    } else if (kw == u"WAITFOR") {
+        next();
+        st->kind = StmtKind::WaitFor;
+        if (acceptKw(u"TIME"))
+            st->flag = true;
+        else
+            expectKw(u"DELAY");
+        st->sql = QStringLiteral("SELECT ") + parseExpr().sql;
     } else if (kw == u"PRINT") {
         next();
         st->kind = StmtKind::Print;
@@ -231,6 +239,7 @@ void Parser::selectStatement(Stmt& st) {
     if (!q.hasStar) {
         st.hasHints = true;
         st.hints = q.hints;
+        st.variables = q.variables;
         st.names = q.names;
     }
 }
@@ -526,10 +535,12 @@ void Parser::setStatement(Stmt& st) {
     } else if (opt == u"IDENTITY_INSERT") {
         nameParts();
     } else {
+        st.exprs.push_back(opt);
         while (acceptOp(u",")) {
             const QString more = identText().toUpper();
             if (!known.contains(more))
                 throw makeError(195, 15, QStringLiteral("'%1' is not a recognized SET option.").arg(more));
+            st.exprs.push_back(more);
         }
     }
     // The value: ON, OFF, a number, a name or a string.
@@ -538,6 +549,7 @@ void Parser::setStatement(Stmt& st) {
     if (v.type == T::Ident || v.type == T::Num || v.type == T::Str || v.type == T::NStr ||
         v.type == T::Quoted || v.type == T::Var) {
         const QString value = v.text.toUpper();
+        st.flag = value == u"ON";
         next();
         if ((opt == u"FMTONLY" || opt == u"NOEXEC" || opt == u"PARSEONLY" ||
              opt == u"IMPLICIT_TRANSACTIONS" || opt.startsWith(u"SHOWPLAN")) &&

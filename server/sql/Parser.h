@@ -124,6 +124,9 @@ private:
     void createStatement(Stmt& st);
     // CREATE [OR ALTER] / ALTER PROCEDURE: the header, the body to the end of the batch.
     void procedureDefinition(Stmt& st, size_t start, CreateMode mode);
+    void functionDefinition(Stmt& st, size_t start, CreateMode mode);
+    // "(@a INT = 1, @b VARCHAR(5) OUTPUT ...)" of a procedure or function into st.decls and st.defaults.
+    void parameterList(Stmt& st, bool function);
     // A parameter's default: a constant or NULL.
     Value constantValue();
     QStringList columnList();
@@ -139,6 +142,7 @@ private:
 
     // ---- names
     QString sysView(const QString& name, const QString& written);
+    QString informationSchemaView(const QString& name, const QString& written);
 
     // Schema of unqualified names: the session's database is SQLite's main;
     // a procedure of another database names its own.

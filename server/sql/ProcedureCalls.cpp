@@ -91,10 +91,23 @@ bool Session::Impl::mayWrite(const StmtList& list) {
 Session::Impl::Resolved Session::Impl::resolveProcedure(const QString& database, const QString& name) {
     const QString lname = key(name);
     static const QStringList systemProcs = {
-        QStringLiteral("sp_datatype_info"),     QStringLiteral("sp_datatype_info_90"),
-        QStringLiteral("sp_datatype_info_100"), QStringLiteral("sp_sproc_columns"),
-        QStringLiteral("sp_sproc_columns_90"),  QStringLiteral("sp_sproc_columns_100"),
-        QStringLiteral("sp_server_info"),       QStringLiteral("sp_executesql"),
+        QStringLiteral("sp_datatype_info"),
+        QStringLiteral("sp_datatype_info_90"),
+        QStringLiteral("sp_datatype_info_100"),
+        QStringLiteral("sp_sproc_columns"),
+        QStringLiteral("sp_sproc_columns_90"),
+        QStringLiteral("sp_sproc_columns_100"),
+        QStringLiteral("sp_server_info"),
+        QStringLiteral("sp_executesql"),
+        QStringLiteral("sp_tables"),
+        QStringLiteral("sp_columns"),
+        QStringLiteral("sp_columns_90"),
+        QStringLiteral("sp_columns_100"),
+        QStringLiteral("sp_pkeys"),
+        QStringLiteral("sp_statistics"),
+        QStringLiteral("sp_statistics_100"),
+        QStringLiteral("sp_special_columns"),
+        QStringLiteral("sp_special_columns_100"),
     };
     if (systemProcs.contains(lname))
         return Resolved{nullptr, lname};
@@ -238,10 +251,12 @@ int Session::Impl::runRegistered(ProcEntry& entry, std::vector<Param>& params,
     }
     savepoints.push_back(savepoint);
     const bool savedNocount = nocount;
+    const unsigned savedOptions = options;
     ++nestLevel;
     auto unwind = [&](bool commit) {
         --nestLevel;
         nocount = savedNocount;
+        options = savedOptions;
         savepoints.pop_back();
         // Nothing may interrupt the rollback: a second cancel would leave half of it.
         sqlite3_progress_handler(db, 0, nullptr, nullptr);
@@ -287,6 +302,62 @@ int Session::Impl::runRegistered(ProcEntry& entry, std::vector<Param>& params,
             params[i].value = f.vars.value(def.params[size_t(j)].name.toLower()).value;
     }
     return status;
+}
+
+Value Session::Impl::callFunction(TsqlFunction& fn, const std::vector<Value>& args) {
+    if (nestLevel >= kMaxNesting)
+        throw error(
+            217, 16,
+            QStringLiteral("Maximum stored procedure, function, trigger, or view nesting level exceeded "
+                           "(limit %1).")
+                .arg(kMaxNesting));
+    std::shared_ptr<const StmtList> body;
+    {
+        std::lock_guard lock(engine->mutex);
+        auto it = fn.bodies.find(currentDb);
+        if (it != fn.bodies.end())
+            body = it->second;
+    }
+    if (!body) {
+        // Translating asks the engine for functions and synonyms: not under its lock.
+        body = std::make_shared<const StmtList>(translate(fn.body, engine->context(currentDb, fn.database)));
+        std::lock_guard lock(engine->mutex);
+        fn.bodies[currentDb] = body;
+    }
+    Frame f;
+    f.procName = fn.name;
+    f.procDatabase = fn.database;
+    f.function = true;
+    for (size_t i = 0; i < fn.params.size(); ++i) {
+        const VarDecl& p = fn.params[i];
+        f.vars.insert(p.name.toLower(),
+                      Var{convertValue(i < args.size() ? args[i] : Value(), p.type), p.type});
+    }
+    // A function sends nothing to the client.
+    class Silent final : public ResultSink {
+    public:
+        void columns(const std::vector<ColumnInfo>&) override {}
+        void row(const std::vector<Value>&) override {}
+        void statementDone(std::int64_t) override {}
+        void message(const SqlMessage&) override {}
+        void databaseChanged(const QString&, const QString&) override {}
+    } silent;
+    const std::int64_t savedRowcount = rowcount;
+    ++nestLevel;
+    try {
+        execList(*body, f, silent);
+    } catch (SqlMessage& m) {
+        --nestLevel;
+        if (m.procedure.isEmpty())
+            m.procedure = fn.name;
+        throw;
+    } catch (...) {
+        --nestLevel;
+        throw;
+    }
+    --nestLevel;
+    rowcount = savedRowcount;
+    return convertValue(f.returnValue, fn.returnType);
 }
 
 } // namespace standin

@@ -16,8 +16,14 @@ void Session::Impl::runQuery(const Stmt& s, Frame& f, ResultSink& sink) {
         bool allKnown = true;
         for (int i = 0; i < ncol; ++i) {
             ColumnInfo& col = cols[size_t(i)];
+            const QString variable =
+                s.hasHints && size_t(i) < s.variables.size() ? s.variables[size_t(i)].toLower() : QString();
             if (s.hasHints && size_t(i) < s.hints.size() && s.hints[size_t(i)]) {
                 col = columnFor(*s.hints[size_t(i)]);
+                known[size_t(i)] = true;
+            } else if (!variable.isEmpty() && f.vars.contains(variable)) {
+                // A variable alone has its declared type.
+                col = columnFor(f.vars.value(variable).type);
                 known[size_t(i)] = true;
             } else if (auto t = typeFromDecl(sqlite3_column_decltype(c.st, i))) {
                 col = columnFor(*t);

@@ -144,6 +144,7 @@ bool Session::callProcedure(const QString& name, std::vector<Param>& params, Res
     } catch (const SqlMessage& m) {
         d->lastError = m.number;
         returnStatus = -6;
+        d->abortOnError(m);
         sink.message(m);
         sink.statementDone(-1);
         return false;

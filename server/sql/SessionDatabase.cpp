@@ -97,8 +97,30 @@ void Session::Impl::syncFunctions() {
             add.push_back(engine->functions[i]);
         functionCount = engine->functions.size();
     }
-    for (const auto& f : add)
-        registerScalar(db, f->name, f->argCount, f->function);
+    for (const auto& f : add) {
+        if (f->function) {
+            registerScalar(db, f->name, f->argCount, f->function);
+        } else if (auto fn = f->tsql) {
+            registerScalar(db, f->name, f->argCount, [this, fn](const std::vector<Value>& args) {
+                try {
+                    return callFunction(*fn, args);
+                } catch (const Cancelled&) {
+                    // SQLite stops the statement; fail() reports the cancel.
+                    cancelFlag = true;
+                    throw error(0, 16, QStringLiteral("cancelled"));
+                }
+            });
+        } else {
+            const QString name = f->name;
+            registerScalar(db, f->name, f->argCount, [name](const std::vector<Value>&) -> Value {
+                throw error(
+                    4121, 16,
+                    QStringLiteral("Cannot find either column \"dbo\" or the user-defined function or "
+                                   "aggregate \"dbo.%1\", or the name is ambiguous.")
+                        .arg(name));
+            });
+        }
+    }
 }
 
 void Session::Impl::exec(const char* sql) {

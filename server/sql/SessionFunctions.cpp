@@ -11,7 +11,10 @@ void convertFn(sqlite3_context* ctx, int, sqlite3_value** argv) {
     type.precision = sqlite3_value_int(argv[3]);
     type.scale = sqlite3_value_int(argv[4]);
     const int style = sqlite3_value_type(argv[5]) == SQLITE_NULL ? -1 : sqlite3_value_int(argv[5]);
-    const bool tryForm = sqlite3_value_int(argv[6]) != 0;
+    // 1: TRY_CAST/TRY_CONVERT; 2: char(n), nchar(n), binary(n).
+    const int flags = sqlite3_value_int(argv[6]);
+    const bool tryForm = (flags & 1) != 0;
+    type.fixed = (flags & 2) != 0;
     try {
         resultValue(ctx, convertValue(fromSqlite(argv[0]), type, style));
     } catch (const SqlMessage&) {

@@ -27,6 +27,9 @@ struct Frame {
     QString procName;
     QString procDatabase;
     int returnStatus = 0;
+    // A scalar function's frame: RETURN gives returnValue.
+    bool function = false;
+    Value returnValue;
 };
 
 enum class Flow { Normal, Return, Break, Continue };
@@ -78,8 +81,18 @@ struct Session::Impl final : public FunctionHost {
     int databaseId(const QString& name) override { return engine->databaseId(name); }
     QString databaseName(int id) override { return engine->databaseNameById(id); }
     Value systemVariable(const QString& name) override;
+    Value serverProperty(const QString& property);
     std::optional<int> objectId(const QString& name) override;
     int maxRecursion() override { return statementMaxRecursion; }
+    // The SET options as @@OPTIONS shows them (NOCOUNT apart, in nocount):
+    // an ODBC connection's defaults.
+    static constexpr unsigned kXactAbort = 16384;
+    static constexpr unsigned kDefaultOptions = 8 | 16 | 32 | 256 | 1024 | 4096;
+    unsigned options = kDefaultOptions;
+    void setOptions(const std::vector<QString>& names, bool on);
+    // With XACT_ABORT ON, a run-time error (not a RAISERROR) rolls back the
+    // whole open transaction and ends the batch: true when it did.
+    bool abortOnError(const SqlMessage& m);
     int statementMaxRecursion = 100;
 
     // ---- connection
@@ -176,6 +189,39 @@ struct Session::Impl final : public FunctionHost {
     int callProc(const QString& database, const QString& name, std::vector<Param>& params,
                  const std::vector<bool>& useDefault, ResultSink& sink);
     int runSystemProc(const QString& name, std::vector<Param>& params, ResultSink& sink);
+
+    // ---- the catalogue (CatalogueProcedures.cpp): tables and views of a
+    // database as sp_tables, sp_columns, sp_pkeys, sp_statistics,
+    // sp_special_columns, sys.tables/columns/views and
+    // INFORMATION_SCHEMA.TABLES/COLUMNS show them.
+    struct CatalogueColumn {
+        QString name;
+        QString declared; // the declared type's name in lower case ("nvarchar")
+        TypeSpec type;
+        bool nullable = true;
+        bool identity = false;
+        Value defaultText;
+        int keyPosition = 0; // 1... in the primary key, 0 outside it
+    };
+    struct CatalogueIndex {
+        QString name;
+        bool unique = false;
+        bool primaryKey = false;
+        QStringList columns;
+    };
+    struct CatalogueTable {
+        QString name;
+        bool view = false;
+        int objectId = 0;
+        std::vector<CatalogueColumn> columns;
+        std::vector<CatalogueIndex> indexes;
+    };
+    // Tables and views of database (empty: the current one) whose names
+    // match the LIKE pattern (empty: all), by name.
+    std::vector<CatalogueTable> catalogue(const QString& database, const QString& pattern);
+    // false when name is not a catalogue procedure.
+    bool runCatalogueProc(const QString& name, std::vector<Param>& params, ResultSink& sink);
+    void refreshCatalogueViews();
     int runRegistered(ProcEntry& entry, std::vector<Param>& params, const std::vector<bool>& useDefault,
                       ResultSink& sink);
 
@@ -186,6 +232,10 @@ struct Session::Impl final : public FunctionHost {
     void createProcedure(const Stmt& s);
     void dropProcedure(const Stmt& s);
     void createSynonym(const Stmt& s);
+    void createFunction(const Stmt& s);
+    void dropFunction(const Stmt& s);
+    // Runs a T-SQL scalar function's body on this session's connection.
+    Value callFunction(TsqlFunction& fn, const std::vector<Value>& args);
     void dropSynonym(const Stmt& s);
 
     // ---- batches
@@ -194,6 +244,8 @@ struct Session::Impl final : public FunctionHost {
     Flow execStmt(const Stmt& s, Frame& f, ResultSink& sink);
     Flow execStmtInner(const Stmt& s, Frame& f, ResultSink& sink);
     void useDatabase(const QString& name, ResultSink& sink);
+    // WAITFOR DELAY / TIME; a cancel ends the wait.
+    void waitFor(const QString& text, bool timeOfDay);
     QString formatRaiserror(const QString& format, const std::vector<Value>& args);
 
     // Top-level statements: errors are reported here. After a USE, the rest of

@@ -1,5 +1,8 @@
 #include "SessionImpl.h"
 
+#include <chrono>
+#include <thread>
+
 namespace standin {
 
 namespace {
@@ -65,7 +68,7 @@ bool Session::Impl::runTop(const QString& source, std::shared_ptr<const StmtList
                 msg.line = s.line;
             out.message(msg);
             out.statementDone(-1);
-            if (!statementLevel(m.number))
+            if (abortOnError(m) || !statementLevel(m.number))
                 break;
         }
     }
@@ -179,6 +182,14 @@ Flow Session::Impl::execStmtInner(const Stmt& s, Frame& f, ResultSink& sink) {
         }
     case StmtKind::Return:
         f.returnStatus = 0;
+        if (f.function) {
+            if (s.sql.isEmpty())
+                throw error(178, 15,
+                            QStringLiteral("A RETURN statement with a return value cannot be used in this "
+                                           "context."));
+            f.returnValue = evalScalar(s.sql, f, s.sysViews);
+            return Flow::Return;
+        }
         if (!s.sql.isEmpty()) {
             const Value v = convertValue(evalScalar(s.sql, f, s.sysViews), TypeSpec{SqlType::Int});
             f.returnStatus = isNull(v) ? 0 : int(std::get<std::int64_t>(v));
@@ -234,6 +245,9 @@ Flow Session::Impl::execStmtInner(const Stmt& s, Frame& f, ResultSink& sink) {
         m.line = s.line;
         throw m;
     }
+    case StmtKind::WaitFor:
+        waitFor(valueText(evalScalar(s.sql, f, s.sysViews)), s.flag);
+        return Flow::Normal;
     case StmtKind::Print: {
         SqlMessage m;
         m.number = 0;
@@ -287,6 +301,7 @@ Flow Session::Impl::execStmtInner(const Stmt& s, Frame& f, ResultSink& sink) {
         nocount = s.flag;
         return Flow::Normal;
     case StmtKind::SetOption:
+        setOptions(s.exprs, s.flag);
         return Flow::Normal;
     case StmtKind::BeginTran:
         beginTran(nameOfTransaction(s, f));
@@ -312,12 +327,46 @@ Flow Session::Impl::execStmtInner(const Stmt& s, Frame& f, ResultSink& sink) {
     case StmtKind::DropProcedure:
         dropProcedure(s);
         return Flow::Normal;
+    case StmtKind::CreateFunction:
+        createFunction(s);
+        return Flow::Normal;
+    case StmtKind::DropFunction:
+        dropFunction(s);
+        return Flow::Normal;
     case StmtKind::Break:
         return Flow::Break;
     case StmtKind::Continue:
         return Flow::Continue;
     }
     return Flow::Normal;
+}
+
+void Session::Impl::waitFor(const QString& text, bool timeOfDay) {
+    QTime time;
+    for (const char* format : {"h:m:s.z", "h:m:s", "h:m"}) {
+        time = QTime::fromString(text.trimmed(), QString::fromLatin1(format));
+        if (time.isValid())
+            break;
+    }
+    if (!time.isValid())
+        throw error(148, 15,
+                    QStringLiteral("Incorrect time syntax in time string '%1' used with WAITFOR.").arg(text));
+    qint64 ms = time.msecsSinceStartOfDay();
+    if (timeOfDay) {
+        ms -= engine->clock().time().msecsSinceStartOfDay();
+        if (ms < 0)
+            ms += 24 * 60 * 60 * 1000;
+    }
+    // Sleeps in short steps, so that an attention ends the wait at once.
+    using namespace std::chrono;
+    const steady_clock::time_point until = steady_clock::now() + milliseconds(ms);
+    for (;;) {
+        checkCancel();
+        const steady_clock::time_point now = steady_clock::now();
+        if (now >= until)
+            return;
+        std::this_thread::sleep_for(std::min<steady_clock::duration>(until - now, milliseconds(10)));
+    }
 }
 
 QString Session::Impl::formatRaiserror(const QString& format, const std::vector<Value>& args) {

@@ -2,8 +2,9 @@
 
 #include <QFile>
 
-// Procedures and synonyms created with T-SQL (CREATE [OR ALTER] PROCEDURE,
-// ALTER PROCEDURE, DROP PROCEDURE, CREATE/DROP SYNONYM). Their definitions
+// Procedures, scalar functions and synonyms created with T-SQL (CREATE [OR
+// ALTER] PROCEDURE/FUNCTION, ALTER PROCEDURE/FUNCTION, DROP
+// PROCEDURE/FUNCTION, CREATE/DROP SYNONYM). Their definitions
 // are kept in the table STANDIN_MODULE of the database they belong to, so
 // they live as long as the database file; the engine reads them back when it
 // starts and registers them as if they had been registered in C++.
@@ -38,6 +39,21 @@ ProcedureDef procedureOf(const Stmt& st, const QString& database) {
     return def;
 }
 
+// The function a CREATE FUNCTION statement defines, owned by database.
+std::shared_ptr<UserFunction> functionOf(const Stmt& st, const QString& database) {
+    auto fn = std::make_shared<TsqlFunction>();
+    fn->database = database;
+    fn->name = st.procName;
+    fn->params = st.decls;
+    fn->returnType = st.returnType;
+    fn->body = st.sql;
+    auto f = std::make_shared<UserFunction>();
+    f->name = st.procName;
+    f->argCount = int(st.decls.size());
+    f->tsql = std::move(fn);
+    return f;
+}
+
 } // namespace
 
 void Engine::Impl::loadStoredObjects(sqlite3* db, const QString& database) {
@@ -59,6 +75,8 @@ void Engine::Impl::loadStoredObjects(sqlite3* db, const QString& database) {
             const StmtList list = translate(text, context(database, database));
             if (list.size() == 1 && list[0]->kind == StmtKind::CreateProcedure)
                 addProcedure(procedureOf(*list[0], database));
+            else if (list.size() == 1 && list[0]->kind == StmtKind::CreateFunction)
+                addFunction(functionOf(*list[0], database));
         } catch (const SqlMessage& m) {
             qWarning("stored procedure %s.%s: %s", qPrintable(database), qPrintable(name),
                      qPrintable(m.text));
@@ -171,6 +189,43 @@ void Session::Impl::dropProcedure(const Stmt& s) {
     outsideTransaction(QStringLiteral("DROP PROCEDURE"));
     forgetObject(QStringLiteral("P"), s.procName);
     engine->removeProcedure(currentDb, s.procName);
+}
+
+void Session::Impl::createFunction(const Stmt& s) {
+    if (!s.procDatabase.isEmpty() && s.procDatabase.compare(currentDb, Qt::CaseInsensitive) != 0)
+        throw error(
+            166, 15,
+            QStringLiteral("'CREATE/ALTER FUNCTION' does not allow specifying the database name as a prefix "
+                           "to the object name."));
+    outsideTransaction(s.createMode == CreateMode::Alter ? QStringLiteral("ALTER FUNCTION")
+                                                         : QStringLiteral("CREATE FUNCTION"));
+    const bool exists = engine->hasFunction(s.procName);
+    if (s.createMode == CreateMode::Create && exists)
+        throw error(2714, 16,
+                    QStringLiteral("There is already an object named '%1' in the database.").arg(s.procName),
+                    3);
+    if (s.createMode == CreateMode::Alter && !exists)
+        throw error(208, 16, QStringLiteral("Invalid object name '%1'.").arg(s.procName));
+    translate(s.sql, engine->context(currentDb, currentDb));
+    storeObject(QStringLiteral("FN"), s.procName, s.text);
+    engine->addFunction(functionOf(s, currentDb));
+}
+
+void Session::Impl::dropFunction(const Stmt& s) {
+    if (!s.procDatabase.isEmpty() && s.procDatabase.compare(currentDb, Qt::CaseInsensitive) != 0)
+        throw error(
+            166, 15,
+            QStringLiteral("'DROP FUNCTION' does not allow specifying the database name as a prefix to "
+                           "the object name."));
+    const auto existing = engine->function(s.procName);
+    if (!dropTargetExists(existing && !existing->dropped(), s.flag, QStringLiteral("function"), s.procName))
+        return;
+    outsideTransaction(QStringLiteral("DROP FUNCTION"));
+    forgetObject(QStringLiteral("FN"), s.procName);
+    auto mark = std::make_shared<UserFunction>();
+    mark->name = existing->name;
+    mark->argCount = existing->argCount;
+    engine->addFunction(std::move(mark));
 }
 
 void Session::Impl::createSynonym(const Stmt& s) {

@@ -1,13 +1,13 @@
-#include "SessionImpl.h"
+#include "SystemProcedures.h"
 
 namespace standin {
 
 // ---------------------------------------------------------------------------
 // System procedures that drivers call.
 
-namespace {
+namespace sysproc {
 
-ColumnInfo col(const char* name, SqlType type, int length = 0) {
+ColumnInfo col(const char* name, SqlType type, int length) {
     ColumnInfo c;
     c.name = QString::fromLatin1(name);
     c.type = type;
@@ -18,6 +18,158 @@ ColumnInfo col(const char* name, SqlType type, int length = 0) {
         c.precision = 10;
     return c;
 }
+
+Value intOrNull(int v) {
+    return v < 0 ? Value() : Value(std::int64_t(v));
+}
+
+Value paramValue(const std::vector<Param>& params, const QString& name, size_t position) {
+    for (const Param& p : params)
+        if (!p.name.isEmpty() && withAt(p.name).compare(name, Qt::CaseInsensitive) == 0)
+            return p.value;
+    size_t k = 0;
+    for (const Param& p : params) {
+        if (p.name.isEmpty()) {
+            if (k == position)
+                return p.value;
+            ++k;
+        }
+    }
+    return Value();
+}
+
+QString textParam(const std::vector<Param>& params, const QString& name, size_t position) {
+    // Drivers may send a name with its terminating NUL (Qt's SQLColumnsW does).
+    QString text = valueText(paramValue(params, name, position));
+    while (text.endsWith(QChar(0)))
+        text.chop(1);
+    return text;
+}
+
+bool odbc3Param(const std::vector<Param>& params, size_t position) {
+    const Value ver =
+        convertValue(paramValue(params, QStringLiteral("@ODBCVer"), position), TypeSpec{SqlType::Int});
+    return !isNull(ver) && std::get<std::int64_t>(ver) >= 3;
+}
+
+namespace {
+
+// ODBC type code of a server type (SQLColumns, SQLProcedureColumns).
+struct OdbcType {
+    int dataType;
+    QString name;
+    int precision;
+    int length;
+};
+
+OdbcType odbcType(const TypeSpec& t, QStringView declared, bool odbc3) {
+    const int n = t.length;
+    if (declared == u"char")
+        return {1, QStringLiteral("char"), n, n};
+    if (declared == u"nchar")
+        return {-8, QStringLiteral("nchar"), n, n * 2};
+    if (declared == u"binary")
+        return {-2, QStringLiteral("binary"), n, n};
+    if (declared == u"smalldatetime")
+        return {odbc3 ? 93 : 11, QStringLiteral("smalldatetime"), 16, 16};
+    if (declared == u"text")
+        return {-1, QStringLiteral("text"), 2147483647, 2147483647};
+    if (declared == u"ntext")
+        return {-10, QStringLiteral("ntext"), 1073741823, 2147483646};
+    if (declared == u"image")
+        return {-4, QStringLiteral("image"), 2147483647, 2147483647};
+    if (declared == u"uniqueidentifier")
+        return {-11, QStringLiteral("uniqueidentifier"), 36, 16};
+    switch (t.type) {
+    case SqlType::Bit:
+        return {-7, QStringLiteral("bit"), 1, 1};
+    case SqlType::TinyInt:
+        return {-6, QStringLiteral("tinyint"), 3, 1};
+    case SqlType::SmallInt:
+        return {5, QStringLiteral("smallint"), 5, 2};
+    case SqlType::Int:
+        return {4, QStringLiteral("int"), 10, 4};
+    case SqlType::BigInt:
+        return {-5, QStringLiteral("bigint"), 19, 8};
+    case SqlType::Real:
+        return {7, QStringLiteral("real"), 24, 4};
+    case SqlType::Float:
+        return {6, QStringLiteral("float"), 53, 8};
+    case SqlType::Decimal:
+        if (declared == u"numeric")
+            return {2, QStringLiteral("numeric"), t.precision, t.precision + 2};
+        return {3, QStringLiteral("decimal"), t.precision, t.precision + 2};
+    case SqlType::Money:
+        if (t.precision == kSmallMoneyPrecision)
+            return {3, QStringLiteral("smallmoney"), 10, 12};
+        return {3, QStringLiteral("money"), 19, 21};
+    case SqlType::VarChar:
+        if (n < 0)
+            return {-1, QStringLiteral("varchar(max)"), 2147483647, 2147483647};
+        return {12, QStringLiteral("varchar"), n, n};
+    case SqlType::NVarChar:
+        if (n < 0)
+            return {-10, QStringLiteral("nvarchar(max)"), 1073741823, 2147483647};
+        return {-9, QStringLiteral("nvarchar"), n, n * 2};
+    case SqlType::Date:
+        return {odbc3 ? 91 : 9, QStringLiteral("date"), 10, 6};
+    case SqlType::DateTime:
+        return {odbc3 ? 93 : 11, QStringLiteral("datetime"), 23, 16};
+    case SqlType::DateTime2:
+        return {odbc3 ? 93 : 11, QStringLiteral("datetime2"), 27, 16};
+    case SqlType::VarBinary:
+        if (n < 0)
+            return {-4, QStringLiteral("varbinary(max)"), 2147483647, 2147483647};
+        return {-3, QStringLiteral("varbinary"), n, n};
+    }
+    return {-9, QStringLiteral("nvarchar"), 4000, 8000};
+}
+
+} // namespace
+
+std::vector<ColumnInfo> descriptionColumns() {
+    return {col("DATA_TYPE", SqlType::SmallInt),
+            col("TYPE_NAME", SqlType::NVarChar),
+            col("PRECISION", SqlType::Int),
+            col("LENGTH", SqlType::Int),
+            col("SCALE", SqlType::SmallInt),
+            col("RADIX", SqlType::SmallInt),
+            col("NULLABLE", SqlType::SmallInt),
+            col("REMARKS", SqlType::VarChar, 254),
+            col("COLUMN_DEF", SqlType::NVarChar, 4000),
+            col("SQL_DATA_TYPE", SqlType::SmallInt),
+            col("SQL_DATETIME_SUB", SqlType::SmallInt),
+            col("CHAR_OCTET_LENGTH", SqlType::Int),
+            col("ORDINAL_POSITION", SqlType::Int),
+            col("IS_NULLABLE", SqlType::VarChar, 254),
+            col("SS_DATA_TYPE", SqlType::TinyInt)};
+}
+
+void appendDescription(std::vector<Value>& row, const Described& d, bool odbc3) {
+    const OdbcType t = odbcType(d.type, d.declared, odbc3);
+    const SqlType k = d.type.type;
+    const bool dateLike = k == SqlType::Date || k == SqlType::DateTime || k == SqlType::DateTime2;
+    const bool textLike = k == SqlType::VarChar || k == SqlType::NVarChar || k == SqlType::VarBinary;
+    Value scale;
+    if (k == SqlType::Decimal || k == SqlType::Money)
+        scale = std::int64_t(d.type.scale);
+    else if (dateLike)
+        scale = std::int64_t(3);
+    row.insert(row.end(),
+               {std::int64_t(t.dataType), d.identity ? t.name + QStringLiteral(" identity") : t.name,
+                std::int64_t(t.precision), std::int64_t(t.length), scale,
+                textLike || dateLike ? Value() : Value(std::int64_t(10)), std::int64_t(d.nullable ? 1 : 0),
+                Value(), d.defaultText, std::int64_t(dateLike ? 9 : t.dataType),
+                dateLike ? Value(std::int64_t(k == SqlType::Date ? 1 : 3)) : Value(),
+                textLike ? Value(std::int64_t(t.length)) : Value(), std::int64_t(d.ordinal),
+                d.nullable ? QStringLiteral("YES") : QStringLiteral("NO"), std::int64_t(0)});
+}
+
+} // namespace sysproc
+
+using namespace sysproc;
+
+namespace {
 
 struct TypeRow {
     const char* name;
@@ -70,76 +222,8 @@ const TypeRow kTypes[] = {
     {"varchar", 12, 12, 8000, "'", "'", "max length", 0, 3, -1, 0, -1, -1, -1, 12, -1, -1, 2},
 };
 
-Value intOrNull(int v) {
-    return v < 0 ? Value() : Value(std::int64_t(v));
-}
-
 Value textOrNull(const char* s) {
     return s ? Value(QString::fromLatin1(s)) : Value();
-}
-
-// ODBC type code of a server type for SQLProcedureColumns.
-struct OdbcType {
-    int dataType;
-    const char* name;
-    int precision;
-    int length;
-};
-
-OdbcType odbcType(const ProcParam& p, bool odbc3) {
-    switch (p.type) {
-    case SqlType::Bit:
-        return {-7, "bit", 1, 1};
-    case SqlType::TinyInt:
-        return {-6, "tinyint", 3, 1};
-    case SqlType::SmallInt:
-        return {5, "smallint", 5, 2};
-    case SqlType::Int:
-        return {4, "int", 10, 4};
-    case SqlType::BigInt:
-        return {-5, "bigint", 19, 8};
-    case SqlType::Real:
-        return {7, "real", 24, 4};
-    case SqlType::Float:
-        return {6, "float", 53, 8};
-    case SqlType::Decimal:
-        return {3, "decimal", p.precision, p.precision + 2};
-    case SqlType::Money:
-        if (p.precision == kSmallMoneyPrecision)
-            return {3, "smallmoney", 10, 12};
-        return {3, "money", 19, 21};
-    case SqlType::VarChar:
-        return {p.length < 0 ? -1 : 12, p.length < 0 ? "varchar(max)" : "varchar",
-                p.length < 0 ? 2147483647 : p.length, p.length < 0 ? 2147483647 : p.length};
-    case SqlType::NVarChar:
-        return {p.length < 0 ? -10 : -9, p.length < 0 ? "nvarchar(max)" : "nvarchar",
-                p.length < 0 ? 1073741823 : p.length, p.length < 0 ? 2147483647 : p.length * 2};
-    case SqlType::Date:
-        return {odbc3 ? 91 : 9, "date", 10, 6};
-    case SqlType::DateTime:
-        return {odbc3 ? 93 : 11, "datetime", 23, 16};
-    case SqlType::DateTime2:
-        return {odbc3 ? 93 : 11, "datetime2", 27, 16};
-    case SqlType::VarBinary:
-        return {p.length < 0 ? -4 : -3, p.length < 0 ? "varbinary(max)" : "varbinary",
-                p.length < 0 ? 2147483647 : p.length, p.length < 0 ? 2147483647 : p.length};
-    }
-    return {-9, "nvarchar", 4000, 8000};
-}
-
-Value paramValue(const std::vector<Param>& params, const QString& name, size_t position) {
-    for (const Param& p : params)
-        if (!p.name.isEmpty() && withAt(p.name).compare(name, Qt::CaseInsensitive) == 0)
-            return p.value;
-    size_t k = 0;
-    for (const Param& p : params) {
-        if (p.name.isEmpty()) {
-            if (k == position)
-                return p.value;
-            ++k;
-        }
-    }
-    return Value();
 }
 
 } // namespace
@@ -148,10 +232,8 @@ int Session::Impl::runSystemProc(const QString& name, std::vector<Param>& params
     if (name.startsWith(QStringLiteral("sp_datatype_info"))) {
         const Value dt =
             convertValue(paramValue(params, QStringLiteral("@data_type"), 0), TypeSpec{SqlType::Int});
-        const Value ver =
-            convertValue(paramValue(params, QStringLiteral("@ODBCVer"), 1), TypeSpec{SqlType::Int});
         const int dataType = isNull(dt) ? 0 : int(std::get<std::int64_t>(dt));
-        const bool odbc3 = !isNull(ver) && std::get<std::int64_t>(ver) >= 3;
+        const bool odbc3 = odbc3Param(params, 1);
         auto same = [](int a, int b) {
             auto norm = [](int x) { return x == 91 ? 9 : x == 92 ? 10 : x == 93 ? 11 : x; };
             return norm(a) == norm(b);
@@ -207,32 +289,17 @@ int Session::Impl::runSystemProc(const QString& name, std::vector<Param>& params
         return 0;
     }
     if (name.startsWith(QStringLiteral("sp_sproc_columns"))) {
-        const QString procName = valueText(paramValue(params, QStringLiteral("@procedure_name"), 0));
-        const QString qualifier = valueText(paramValue(params, QStringLiteral("@procedure_qualifier"), 2));
-        const QString column = valueText(paramValue(params, QStringLiteral("@column_name"), 3));
-        const Value ver =
-            convertValue(paramValue(params, QStringLiteral("@ODBCVer"), 4), TypeSpec{SqlType::Int});
-        const bool odbc3 = !isNull(ver) && std::get<std::int64_t>(ver) >= 3;
-        sink.columns({col("PROCEDURE_QUALIFIER", SqlType::NVarChar),
-                      col("PROCEDURE_OWNER", SqlType::NVarChar),
-                      col("PROCEDURE_NAME", SqlType::NVarChar, 134),
-                      col("COLUMN_NAME", SqlType::NVarChar),
-                      col("COLUMN_TYPE", SqlType::SmallInt),
-                      col("DATA_TYPE", SqlType::SmallInt),
-                      col("TYPE_NAME", SqlType::NVarChar),
-                      col("PRECISION", SqlType::Int),
-                      col("LENGTH", SqlType::Int),
-                      col("SCALE", SqlType::SmallInt),
-                      col("RADIX", SqlType::SmallInt),
-                      col("NULLABLE", SqlType::SmallInt),
-                      col("REMARKS", SqlType::VarChar, 254),
-                      col("COLUMN_DEF", SqlType::NVarChar, 4000),
-                      col("SQL_DATA_TYPE", SqlType::SmallInt),
-                      col("SQL_DATETIME_SUB", SqlType::SmallInt),
-                      col("CHAR_OCTET_LENGTH", SqlType::Int),
-                      col("ORDINAL_POSITION", SqlType::Int),
-                      col("IS_NULLABLE", SqlType::VarChar, 254),
-                      col("SS_DATA_TYPE", SqlType::TinyInt)});
+        const QString procName = textParam(params, QStringLiteral("@procedure_name"), 0);
+        const QString qualifier = textParam(params, QStringLiteral("@procedure_qualifier"), 2);
+        const QString column = textParam(params, QStringLiteral("@column_name"), 3);
+        const bool odbc3 = odbc3Param(params, 4);
+        std::vector<ColumnInfo> columns = {
+            col("PROCEDURE_QUALIFIER", SqlType::NVarChar), col("PROCEDURE_OWNER", SqlType::NVarChar),
+            col("PROCEDURE_NAME", SqlType::NVarChar, 134), col("COLUMN_NAME", SqlType::NVarChar),
+            col("COLUMN_TYPE", SqlType::SmallInt)};
+        for (ColumnInfo& c : descriptionColumns())
+            columns.push_back(std::move(c));
+        sink.columns(columns);
         std::vector<std::shared_ptr<ProcEntry>> matches;
         {
             const QString pattern = foldText(procName);
@@ -253,34 +320,14 @@ int Session::Impl::runSystemProc(const QString& name, std::vector<Param>& params
                                const Value& defaultText) {
                 if (!likeMatch(columnPattern, foldText(colName)))
                     return;
-                const OdbcType t = odbcType(p, odbc3);
-                const bool dateLike =
-                    p.type == SqlType::Date || p.type == SqlType::DateTime || p.type == SqlType::DateTime2;
-                const bool textLike =
-                    p.type == SqlType::VarChar || p.type == SqlType::NVarChar || p.type == SqlType::VarBinary;
-                sink.row({def.database,
-                          QStringLiteral("dbo"),
-                          def.name + QStringLiteral(";1"),
-                          colName,
-                          std::int64_t(columnType),
-                          std::int64_t(t.dataType),
-                          QString::fromLatin1(t.name),
-                          std::int64_t(t.precision),
-                          std::int64_t(t.length),
-                          p.type == SqlType::Decimal || p.type == SqlType::Money
-                              ? Value(std::int64_t(p.scale))
-                          : dateLike ? Value(std::int64_t(3))
-                                     : Value(),
-                          textLike || dateLike ? Value() : Value(std::int64_t(10)),
-                          std::int64_t(1),
-                          Value(),
-                          defaultText,
-                          std::int64_t(dateLike ? 9 : t.dataType),
-                          dateLike ? Value(std::int64_t(p.type == SqlType::Date ? 1 : 3)) : Value(),
-                          textLike ? Value(std::int64_t(t.length)) : Value(),
-                          std::int64_t(ordinal),
-                          QStringLiteral("YES"),
-                          std::int64_t(0)});
+                std::vector<Value> row = {def.database, QStringLiteral("dbo"),
+                                          def.name + QStringLiteral(";1"), colName, std::int64_t(columnType)};
+                Described d;
+                d.type = typeOfParam(p);
+                d.defaultText = defaultText;
+                d.ordinal = ordinal;
+                appendDescription(row, d, odbc3);
+                sink.row(row);
                 ++n;
             };
             ProcParam ret;
@@ -296,6 +343,8 @@ int Session::Impl::runSystemProc(const QString& name, std::vector<Param>& params
         sink.statementDone(n);
         return 0;
     }
+    if (runCatalogueProc(name, params, sink))
+        return 0;
     if (name == u"sp_server_info") {
         sink.columns({col("attribute_id", SqlType::Int), col("attribute_name", SqlType::NVarChar, 60),
                       col("attribute_value", SqlType::NVarChar, 255)});

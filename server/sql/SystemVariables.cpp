@@ -1,5 +1,7 @@
 #include "SessionImpl.h"
 
+#include <QCoreApplication>
+
 namespace standin {
 
 Value Session::Impl::systemVariable(const QString& name) {
@@ -13,6 +15,10 @@ Value Session::Impl::systemVariable(const QString& name) {
         return std::int64_t(login.spid);
     if (name == u"NESTLEVEL")
         return std::int64_t(nestLevel);
+    if (name == u"OPTIONS")
+        return std::int64_t(options | (nocount ? 512 : 0));
+    if (name.startsWith(QStringLiteral("PROPERTY:")))
+        return serverProperty(name.mid(9).trimmed());
     if (name == u"SERVERNAME" || name == u"SERVICENAME")
         return engine->config.serverName;
     if (name == u"VERSION")
@@ -45,6 +51,33 @@ Value Session::Impl::systemVariable(const QString& name) {
         if (name == u"ERROR_PROCEDURE")
             return m.procedure.isEmpty() ? Value() : Value(m.procedure);
     }
+    return Value();
+}
+
+Value Session::Impl::serverProperty(const QString& property) {
+    const QString p = property.toUpper();
+    if (p == u"PRODUCTVERSION")
+        return QStringLiteral("15.0.2000.5");
+    if (p == u"PRODUCTMAJORVERSION")
+        return QStringLiteral("15");
+    if (p == u"PRODUCTMINORVERSION")
+        return QStringLiteral("0");
+    if (p == u"PRODUCTLEVEL")
+        return QStringLiteral("RTM");
+    if (p == u"EDITION")
+        return QStringLiteral("Developer Edition (64-bit)");
+    if (p == u"ENGINEEDITION")
+        return std::int64_t(3);
+    if (p == u"SERVERNAME" || p == u"MACHINENAME")
+        return engine->config.serverName;
+    if (p == u"COLLATION")
+        return QStringLiteral("Turkish_CI_AS");
+    if (p == u"ISINTEGRATEDSECURITYONLY" || p == u"ISFULLTEXTINSTALLED" || p == u"ISCLUSTERED" ||
+        p == u"ISHADRENABLED" || p == u"ISSINGLEUSER")
+        return std::int64_t(0);
+    if (p == u"PROCESSID")
+        return std::int64_t(QCoreApplication::applicationPid());
+    // InstanceName (the default instance) and every unknown property.
     return Value();
 }
 

@@ -103,6 +103,8 @@ void Session::Impl::refreshSysViews(unsigned which) {
                        s.self ? QStringLiteral("running") : QStringLiteral("sleeping"),
                        std::int64_t(engine->databaseId(s.db)), s.lastBatch});
     }
+    if (which & SysCatalogue)
+        refreshCatalogueViews();
     if (which & SysDatabases) {
         exec("DELETE FROM temp.\"sys.databases\"");
         QStringList names = {QStringLiteral("master"), QStringLiteral("tempdb"), QStringLiteral("model"),

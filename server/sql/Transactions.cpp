@@ -91,4 +91,40 @@ void Session::Impl::rollbackTran(const QString& name) {
     }
 }
 
+void Session::Impl::setOptions(const std::vector<QString>& names, bool on) {
+    static const QHash<QString, unsigned> bits = {
+        {QStringLiteral("IMPLICIT_TRANSACTIONS"), 2},
+        {QStringLiteral("CURSOR_CLOSE_ON_COMMIT"), 4},
+        {QStringLiteral("ANSI_WARNINGS"), 8},
+        {QStringLiteral("ANSI_PADDING"), 16},
+        {QStringLiteral("ANSI_NULLS"), 32},
+        {QStringLiteral("ARITHABORT"), 64},
+        {QStringLiteral("ARITHIGNORE"), 128},
+        {QStringLiteral("QUOTED_IDENTIFIER"), 256},
+        {QStringLiteral("ANSI_NULL_DFLT_ON"), 1024},
+        {QStringLiteral("ANSI_NULL_DFLT_OFF"), 2048},
+        {QStringLiteral("CONCAT_NULL_YIELDS_NULL"), 4096},
+        {QStringLiteral("NUMERIC_ROUNDABORT"), 8192},
+        {QStringLiteral("XACT_ABORT"), kXactAbort},
+        // SET ANSI_DEFAULTS stands for these together.
+        {QStringLiteral("ANSI_DEFAULTS"), 2 | 4 | 8 | 16 | 32 | 256 | 1024 | 4096},
+    };
+    for (const QString& name : names) {
+        const unsigned bit = bits.value(name);
+        options = on ? options | bit : options & ~bit;
+    }
+}
+
+bool Session::Impl::abortOnError(const SqlMessage& m) {
+    if (!(options & kXactAbort) || m.number >= 50000 || !m.isError())
+        return false;
+    if (trancount > 0 || !sqlite3_get_autocommit(db)) {
+        try {
+            rollbackTran();
+        } catch (const SqlMessage&) {
+        }
+    }
+    return true;
+}
+
 } // namespace standin

@@ -14,7 +14,7 @@ StmtList translate(const QString& tsql, const TranslateContext& context) {
     // A procedure's body is held as text until it runs; check it now too.
     if (context.strict)
         for (const auto& st : list)
-            if (st->kind == StmtKind::CreateProcedure)
+            if (st->kind == StmtKind::CreateProcedure || st->kind == StmtKind::CreateFunction)
                 translate(st->sql, context);
     return list;
 }

@@ -21,6 +21,9 @@ enum SysView : unsigned {
     SysProcesses = 2,
     SysSessions = 4,
     SysDatabases = 8,
+    // sys.tables, sys.columns, sys.views, INFORMATION_SCHEMA.TABLES/COLUMNS
+    // of the current database.
+    SysCatalogue = 16,
 };
 
 enum class StmtKind {
@@ -36,11 +39,12 @@ enum class StmtKind {
     Raiserror,    // exprs: message, severity, state, arguments...
     Throw,        // exprs: number, message, state; empty: rethrow
     Print,        // sql
+    WaitFor,      // sql: the time text; flag: TIME (a time of day), else DELAY
     Exec,         // procedure call
     ExecDynamic,  // sql: the text expression of EXEC('...')
     Use,          // text: database
     SetNocount,   // flag
-    SetOption,    // accepted and ignored
+    SetOption,    // exprs: the options (upper case), flag: ON; XACT_ABORT and @@OPTIONS follow them
     BeginTran,    // text: the transaction's name, or sql: "SELECT @v" giving it; both empty: none
     Commit,
     Rollback, // name as for BeginTran: a savepoint or the transaction's name
@@ -53,6 +57,11 @@ enum class StmtKind {
     // sql the body, text the whole definition, createMode.
     CreateProcedure,
     DropProcedure, // procName, flag: IF EXISTS
+    // CREATE/ALTER FUNCTION (scalar): procName, decls (parameters) with
+    // defaults, returnType, sql the body (BEGIN ... END), text the whole
+    // definition, createMode.
+    CreateFunction,
+    DropFunction, // procName, flag: IF EXISTS
 };
 
 enum class CreateMode { Create, Alter, CreateOrAlter };
@@ -91,6 +100,7 @@ struct Stmt {
     // the expression is known to have, and the name SQL Server gives it.
     bool hasHints = false;
     std::vector<std::optional<TypeSpec>> hints;
+    std::vector<QString> variables; // "@x" for a column that is that variable alone
     std::vector<std::optional<QString>> names;
     // Declare / SetVar / SelectAssign
     std::vector<VarDecl> decls;
@@ -107,6 +117,8 @@ struct Stmt {
     // CreateProcedure: a default per parameter (empty: none)
     std::vector<std::optional<Value>> defaults;
     CreateMode createMode = CreateMode::Create;
+    // CreateFunction
+    TypeSpec returnType;
     // Raiserror / Throw
     std::vector<QString> exprs;
     // Use / SetOption

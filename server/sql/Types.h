@@ -62,7 +62,20 @@ struct ColumnInfo {
     int precision = 18;
     int scale = 0;
     bool nullable = true;
+    // char(n), nchar(n), binary(n): sent as BIGCHAR, NCHAR, BIGBINARY.
+    bool fixed = false;
 };
+
+// A char(n)/nchar(n) text padded with spaces, a binary(n) value with zero
+// bytes, to length (values longer are left as they are).
+inline void padFixed(QString& text, int length) {
+    if (length > 0 && text.size() < length)
+        text.append(QString(length - text.size(), u' '));
+}
+inline void padFixed(QByteArray& bytes, int length) {
+    if (length > 0 && bytes.size() < length)
+        bytes.append(QByteArray(length - bytes.size(), '\0'));
+}
 
 struct Param {
     QString name; // with or without '@'; empty for positional parameters

@@ -39,6 +39,7 @@ ColumnInfo Session::Impl::columnFor(const TypeSpec& t) {
     c.length = t.length;
     c.precision = t.precision;
     c.scale = t.scale;
+    c.fixed = t.fixed;
     switch (t.type) {
     case SqlType::Float:
         c.precision = 53;
@@ -117,6 +118,8 @@ Value Session::Impl::cell(sqlite3_stmt* st, int i, const ColumnInfo& c) {
             QString text = QString::fromUtf8(p, n);
             if (c.length >= 0 && text.size() > c.length)
                 text.truncate(c.length);
+            if (c.fixed)
+                padFixed(text, c.length);
             return text;
         }
         if (c.type == SqlType::DateTime || c.type == SqlType::DateTime2) {
@@ -173,11 +176,13 @@ void Session::Impl::coerce(Value& v, const ColumnInfo& c) {
             QString& s = std::get<QString>(v);
             if (c.length >= 0 && s.size() > c.length)
                 s.truncate(c.length);
+            if (c.fixed)
+                padFixed(s, c.length);
             return;
         }
         break;
     case SqlType::VarBinary:
-        if (v.index() == 5)
+        if (v.index() == 5 && !c.fixed)
             return;
         break;
     default:
@@ -186,6 +191,7 @@ void Session::Impl::coerce(Value& v, const ColumnInfo& c) {
     TypeSpec t;
     t.type = c.type;
     t.length = c.length;
+    t.fixed = c.fixed;
     t.precision = c.precision;
     t.scale = c.type == SqlType::Decimal || c.type == SqlType::Money ? -1 : c.scale;
     if (t.scale < 0) {

@@ -274,6 +274,8 @@ Value convertValue(const Value& v, const TypeSpec& to, int style) {
                 return QStringLiteral("*"); // SQL Server's answer to a number that does not fit
             s.truncate(to.length);
         }
+        if (to.fixed)
+            padFixed(s, to.length);
         return s;
     }
     case SqlType::Date:
@@ -313,15 +315,27 @@ Value convertValue(const Value& v, const TypeSpec& to, int style) {
             return dt.date();
         return dt;
     }
-    case SqlType::VarBinary:
+    case SqlType::VarBinary: {
+        QByteArray bytes;
         switch (v.index()) {
         case 5:
-            return v;
+            if (!to.fixed)
+                return v;
+            bytes = std::get<QByteArray>(v);
+            break;
         case 4:
-            return std::get<QString>(v).toUtf8();
+            bytes = std::get<QString>(v).toUtf8();
+            break;
         default:
             throw conversionFailed(v, to);
         }
+        if (to.fixed) {
+            if (to.length >= 0 && bytes.size() > to.length)
+                bytes.truncate(to.length);
+            padFixed(bytes, to.length);
+        }
+        return bytes;
+    }
     }
     return v;
 }

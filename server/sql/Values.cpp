@@ -8,6 +8,8 @@ std::optional<TypeSpec> typeFromName(const QString& rawName, int arg1, int arg2)
     auto text = [&](SqlType type, int defaultLength) {
         t.type = type;
         t.length = arg1 == -2 ? -1 : (arg1 >= 0 ? arg1 : defaultLength);
+        t.fixed = t.length > 0 &&
+                  (name == u"CHAR" || name == u"CHARACTER" || name == u"NCHAR" || name == u"BINARY");
         return t;
     };
     if (name == u"INT" || name == u"INTEGER")

@@ -19,6 +19,9 @@ struct TypeSpec {
     int length = 4000; // -1 = MAX
     int precision = 18;
     int scale = 0;
+    // char(n), nchar(n), binary(n): values are padded to the length
+    // (spaces, zero bytes).
+    bool fixed = false;
     bool isText() const { return type == SqlType::VarChar || type == SqlType::NVarChar; }
 };
 

@@ -511,6 +511,13 @@ void Connection::serve() {
 
 void Connection::endReply(const std::function<void(QByteArray&)>& writeFinal) {
     QByteArray& out = m_writer.buffer();
+    // The request ended a transaction that a transaction-manager request
+    // began (a ROLLBACK in a batch, an error under XACT_ABORT ON): the client
+    // drops its transaction descriptor.
+    if (m_transactionId != 0 && !m_session->inTransaction()) {
+        putTransactionChange(out, env::RollbackTransaction, 0, m_transactionId);
+        m_transactionId = 0;
+    }
     {
         std::lock_guard lock(m_mutex);
         if (m_attentionPending) {
@@ -821,8 +828,10 @@ void Connection::handleTransaction(const Message& message) {
                 flags = in.u8();
             if (request == 7)
                 m_session->commitTransaction();
-            else
+            else if (m_session->inTransaction())
                 m_session->rollbackTransaction();
+            // A rollback of a transaction the server already ended (an error
+            // under XACT_ABORT ON) succeeds: the client is where it wanted to be.
             putTransactionChange(out, request == 7 ? env::CommitTransaction : env::RollbackTransaction, 0,
                                  m_transactionId);
             m_transactionId = 0;

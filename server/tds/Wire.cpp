@@ -152,7 +152,7 @@ QDate dateFrom0001(std::int32_t days) {
 
 // ---------------------------------------------------------------- types
 
-WireType wireType(SqlType sqlType, int length, int precision, int scale) {
+WireType wireType(SqlType sqlType, int length, int precision, int scale, bool fixed) {
     WireType t;
     t.sqlType = sqlType;
     switch (sqlType) {
@@ -226,6 +226,15 @@ WireType wireType(SqlType sqlType, int length, int precision, int scale) {
         t.size = t.plp ? 0xFFFF : (length == 0 ? 1 : length);
         break;
     }
+    // char(n), nchar(n), binary(n): the fixed-length forms of the same layout.
+    if (fixed && !t.plp) {
+        if (t.id == type::BigVarChr)
+            t.id = type::BigChar;
+        else if (t.id == type::NVarChar)
+            t.id = type::NChar;
+        else if (t.id == type::BigVarBin)
+            t.id = type::BigBinary;
+    }
     return t;
 }
 
@@ -251,10 +260,13 @@ void putTypeInfo(QByteArray& out, const WireType& t) {
         break;
     case type::BigVarChr:
     case type::NVarChar:
+    case type::BigChar:
+    case type::NChar:
         put16(out, static_cast<std::uint16_t>(t.size));
         out.append(kCollation, 5);
         break;
     case type::BigVarBin:
+    case type::BigBinary:
         put16(out, static_cast<std::uint16_t>(t.size));
         break;
     default:
@@ -276,7 +288,8 @@ void putPlp(QByteArray& out, const char* data, qsizetype size) {
 void putNull(QByteArray& out, const WireType& t) {
     if (t.plp)
         put64(out, ~std::uint64_t(0));
-    else if (t.id == type::BigVarChr || t.id == type::NVarChar || t.id == type::BigVarBin)
+    else if (t.id == type::BigVarChr || t.id == type::NVarChar || t.id == type::BigVarBin ||
+             t.id == type::BigChar || t.id == type::NChar || t.id == type::BigBinary)
         put16(out, 0xFFFF);
     else
         put8(out, 0);

@@ -145,9 +145,9 @@ struct WireType {
     bool plp = false;
 };
 
-WireType wireType(SqlType sqlType, int length, int precision, int scale);
+WireType wireType(SqlType sqlType, int length, int precision, int scale, bool fixed = false);
 inline WireType wireType(const ColumnInfo& c) {
-    return wireType(c.type, c.length, c.precision, c.scale);
+    return wireType(c.type, c.length, c.precision, c.scale, c.fixed);
 }
 inline WireType wireType(const Param& p) {
     return wireType(p.type, p.length, p.precision, p.scale);

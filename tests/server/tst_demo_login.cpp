@@ -118,7 +118,6 @@ private slots:
             ensureDemoDatabases(m_dir.path(), DemoOptions{300, 11, true, QDate(2026, 6, 15)});
         m_companyPath = config.databases.at(0).path;
         m_engine = std::make_unique<Engine>(config);
-        registerProcedures(*m_engine);
         LoginInfo info;
         info.login = kDefaultLogin;
         info.appName = QStringLiteral("BAYI01.t1.v1.0.0.1");

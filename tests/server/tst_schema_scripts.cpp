@@ -163,6 +163,16 @@ void TestSchemaScripts::demoObjectsComeFromScripts() {
     while (versions.next())
         installed << versions.value(0).toString() + QStringLiteral(".sql");
     QCOMPARE(installed, standin::demo::schemaScriptNames());
+    // The demo company's scalar functions are T-SQL kept in the file, and answer.
+    QCOMPARE(
+        StandinServer::scalar(db, QStringLiteral("SELECT COUNT(*) FROM STANDIN_MODULE WHERE KIND = 'FN' AND "
+                                                 "NAME IN ('af_EngChange', 'af_YaslandirmaToplami', "
+                                                 "'af_EBelge')"))
+            .toInt(),
+        3);
+    QCOMPARE(StandinServer::scalar(db, QStringLiteral("SELECT dbo.af_EngChange(N'çığ', '')")).toString(),
+             QStringLiteral("CIG"));
+    QCOMPARE(StandinServer::scalar(db, QStringLiteral("SELECT dbo.af_EBelge(NULL, 'X')")).toInt(), 0);
 }
 
 void TestSchemaScripts::procedureLifeThroughClient() {
@@ -259,6 +269,20 @@ void TestSchemaScripts::procedureDefinitionErrors_data() {
         << QStringLiteral("226");
     QTest::newRow("DROP SYNONYM of a missing name")
         << QStringLiteral("DROP SYNONYM dbo.YOK") << QStringLiteral("3701");
+    QTest::newRow("function not first in the batch")
+        << QStringLiteral("SELECT 1; CREATE FUNCTION dbo.af_Y () RETURNS INT AS BEGIN RETURN 1 END")
+        << QStringLiteral("111");
+    QTest::newRow("function with a database prefix")
+        << QStringLiteral("CREATE FUNCTION NETSIS.dbo.af_Y () RETURNS INT AS BEGIN RETURN 1 END")
+        << QStringLiteral("166");
+    QTest::newRow("ALTER of a missing function")
+        << QStringLiteral("ALTER FUNCTION dbo.af_Yok () RETURNS INT AS BEGIN RETURN 1 END")
+        << QStringLiteral("208");
+    QTest::newRow("function body with a syntax error")
+        << QStringLiteral("CREATE FUNCTION dbo.af_Y () RETURNS INT AS BEGIN RETURN FROM END")
+        << QStringLiteral("102");
+    QTest::newRow("DROP FUNCTION of a missing name")
+        << QStringLiteral("DROP FUNCTION dbo.af_Yok") << QStringLiteral("3701");
 }
 
 void TestSchemaScripts::procedureDefinitionErrors() {

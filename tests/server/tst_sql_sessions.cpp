@@ -165,6 +165,39 @@ private slots:
         QCOMPARE(sink.rows, std::int64_t(50000));
         QCOMPARE(sink.doneAt, std::int64_t(50000));
     }
+
+    // A stream of ever new batches, large and small, that would take the
+    // translation cache past its bounds: the cache stays within them, keeps
+    // caching, and every batch is answered right.
+    void translationCacheStaysWithinItsBounds() {
+        const QString filler(40 * 1024, u'x');
+        const int large = 260; // 260 x 40 K characters: beyond the 8 M the cache may keep
+        QVERIFY(qsizetype(large) * filler.size() > Engine::kTranslationCacheChars);
+        for (int i = 0; i < large; ++i) {
+            const RecordingSink sink =
+                run(QStringLiteral("SELECT %1 AS N, LEN(N'%2') AS L").arg(QString::number(i), filler));
+            QCOMPARE(sink.flat(), QStringLiteral("%1|%2").arg(i).arg(filler.size()));
+            QVERIFY(engine->translationCacheUse().characters <= Engine::kTranslationCacheChars);
+        }
+        QVERIFY(engine->translationCacheUse().batches > 0);
+
+        const qsizetype small = Engine::kTranslationCacheBatches + 100;
+        for (qsizetype i = 0; i < small; ++i) {
+            const RecordingSink sink = run(QStringLiteral("SELECT %1 + 1").arg(i));
+            QCOMPARE(sink.flat(), QString::number(i + 1));
+            QVERIFY(engine->translationCacheUse().batches <= Engine::kTranslationCacheBatches);
+        }
+
+        // A batch above the longest cached one is answered, twice, and not kept.
+        const Engine::CacheUse before = engine->translationCacheUse();
+        const QString longText(Engine::kLongestCachedBatch, u'y');
+        for (int round = 0; round < 2; ++round) {
+            const RecordingSink sink = run(QStringLiteral("SELECT LEN(N'%1')").arg(longText));
+            QCOMPARE(sink.flat(), QString::number(longText.size()));
+        }
+        QCOMPARE(engine->translationCacheUse().characters, before.characters);
+        QCOMPARE(engine->translationCacheUse().batches, before.batches);
+    }
 };
 
 QTEST_GUILESS_MAIN(TestSqlSessions)

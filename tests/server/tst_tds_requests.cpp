@@ -5,6 +5,8 @@
 
 #include <QElapsedTimer>
 #include <QSqlError>
+#include <QSqlField>
+#include <QSqlIndex>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTest>
@@ -493,6 +495,386 @@ private slots:
             db.close();
         }
         QSqlDatabase::removeDatabase(name);
+    }
+
+    // What Qt asks of the catalogue (SQLTables, SQLColumns, SQLPrimaryKeys
+    // through sp_tables, sp_columns, sp_pkeys) describes the tables as they
+    // were declared.
+    void catalogueThroughQt() {
+        QVERIFY(StandinServer::query(m_db,
+                                     QStringLiteral("CREATE TABLE tds_katalog (ID int IDENTITY(1,1) PRIMARY "
+                                                    "KEY, AD nvarchar(40) NOT NULL, TUTAR decimal(18,4), "
+                                                    "TARIH datetime, KOD char(5))"))
+                    .isActive());
+        const QStringList tables = m_db.tables(QSql::Tables);
+        QVERIFY2(tables.contains(QStringLiteral("tds_katalog")), qPrintable(tables.join(u' ')));
+        QVERIFY(tables.contains(QStringLiteral("TB_STOKSABIT")));
+        QVERIFY(!tables.contains(QStringLiteral("VW_CARI")));
+        QVERIFY(!tables.contains(QStringLiteral("STANDIN_MODULE")));
+        const QStringList views = m_db.tables(QSql::Views);
+        QVERIFY2(views.contains(QStringLiteral("VW_CARI")), qPrintable(views.join(u' ')));
+        QVERIFY(!views.contains(QStringLiteral("tds_katalog")));
+
+        const QSqlRecord record = m_db.record(QStringLiteral("tds_katalog"));
+        QCOMPARE(record.count(), 5);
+        QCOMPARE(record.fieldName(0), QStringLiteral("ID"));
+        QCOMPARE(record.field(0).metaType().id(), QMetaType::Int);
+        QCOMPARE(record.field(1).metaType().id(), QMetaType::QString);
+        QCOMPARE(record.field(1).length(), 40);
+        QCOMPARE(record.field(1).requiredStatus(), QSqlField::Required);
+        QCOMPARE(record.field(2).metaType().id(), QMetaType::Double);
+        QCOMPARE(record.field(2).length(), 18);
+        QCOMPARE(record.field(2).precision(), 4);
+        QCOMPARE(record.field(2).requiredStatus(), QSqlField::Optional);
+        QCOMPARE(record.field(3).metaType().id(), QMetaType::QDateTime);
+        QCOMPARE(record.fieldName(4), QStringLiteral("KOD"));
+        QCOMPARE(record.field(4).length(), 5);
+
+        const QSqlIndex key = m_db.primaryIndex(QStringLiteral("tds_katalog"));
+        QCOMPARE(key.count(), 1);
+        QCOMPARE(key.fieldName(0), QStringLiteral("ID"));
+        QVERIFY(m_db.record(QStringLiteral("tds_yok")).isEmpty());
+    }
+
+    // The catalogue views, SERVERPROPERTY and @@OPTIONS as administrators
+    // and tools query them.
+    void catalogueQueries_data() {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("sys.tables")
+            << "SELECT COUNT(*) FROM sys.tables WHERE name = 'TB_STOKSABIT' AND type = 'U'"
+            << "1";
+        QTest::newRow("sys.tables has no views") << "SELECT COUNT(*) FROM sys.tables WHERE name = 'VW_CARI'"
+                                                 << "0";
+        QTest::newRow("sys.views") << "SELECT COUNT(*) FROM sys.views WHERE name = 'Vw_CARI'"
+                                   << "1";
+        QTest::newRow("object_id agrees")
+            << "SELECT COUNT(*) FROM sys.tables WHERE object_id = OBJECT_ID('dbo.TB_STOKSABIT')"
+            << "1";
+        QTest::newRow("sys.columns") << "SELECT c.name + ':' + CAST(c.max_length AS varchar(10)) + ':' + "
+                                        "CAST(c.is_nullable AS varchar(1)) "
+                                        "FROM sys.columns c JOIN sys.tables t ON t.object_id = c.object_id "
+                                        "WHERE t.name = 'tds_katalog2' AND c.column_id = 2"
+                                     << "AD:80:0";
+        QTest::newRow("sys.columns identity")
+            << "SELECT name FROM sys.columns WHERE object_id = OBJECT_ID('tds_katalog2') AND is_identity = 1"
+            << "ID";
+        QTest::newRow("INFORMATION_SCHEMA.TABLES")
+            << "SELECT TABLE_CATALOG + '.' + TABLE_SCHEMA + '.' + TABLE_TYPE FROM INFORMATION_SCHEMA.TABLES "
+               "WHERE TABLE_NAME = 'tds_katalog2'"
+            << StandinServer::companyDatabase() + QStringLiteral(".dbo.BASE TABLE");
+        QTest::newRow("INFORMATION_SCHEMA.COLUMNS")
+            << "SELECT DATA_TYPE + ':' + CAST(NUMERIC_PRECISION AS varchar(5)) + ',' + "
+               "CAST(NUMERIC_SCALE AS varchar(5)) + ':' + IS_NULLABLE FROM INFORMATION_SCHEMA.COLUMNS "
+               "WHERE TABLE_NAME = 'tds_katalog2' AND COLUMN_NAME = 'TUTAR'"
+            << "decimal:18,4:YES";
+        QTest::newRow("INFORMATION_SCHEMA.COLUMNS text")
+            << "SELECT DATA_TYPE + ':' + CAST(CHARACTER_MAXIMUM_LENGTH AS varchar(5)) FROM "
+               "INFORMATION_SCHEMA.COLUMNS WHERE TABLE_NAME = 'tds_katalog2' AND ORDINAL_POSITION = 2"
+            << "nvarchar:40";
+        QTest::newRow("a new table shows at once")
+            << "CREATE TABLE tds_katalog3 (n int) SELECT COUNT(*) FROM INFORMATION_SCHEMA.TABLES WHERE "
+               "TABLE_NAME = 'tds_katalog3'"
+            << "1";
+        QTest::newRow("ProductVersion") << "SELECT SERVERPROPERTY('ProductVersion')"
+                                        << "15.0.2000.5";
+        QTest::newRow("EngineEdition") << "SELECT CAST(SERVERPROPERTY('EngineEdition') AS int) + 1"
+                                       << "4";
+        QTest::newRow("Collation") << "SELECT SERVERPROPERTY('Collation')"
+                                   << "Turkish_CI_AS";
+        QTest::newRow("unknown property") << "SELECT ISNULL(SERVERPROPERTY('Yok'), 'NULL')"
+                                          << "NULL";
+        QTest::newRow("@@OPTIONS of an ODBC connection") << "SELECT @@OPTIONS & (16384 | 512 | 32)"
+                                                         << "32";
+        QTest::newRow("@@OPTIONS follows SET")
+            << "SET XACT_ABORT ON SET NOCOUNT ON SET ANSI_NULLS OFF SELECT @@OPTIONS & (16384 | 512 | 32) "
+               "SET XACT_ABORT OFF SET NOCOUNT OFF SET ANSI_NULLS ON"
+            << "16896";
+    }
+    void catalogueQueries() {
+        QFETCH(QString, sql);
+        QFETCH(QString, expected);
+        QVERIFY(StandinServer::query(m_db, QStringLiteral("IF OBJECT_ID('tds_katalog2') IS NULL CREATE TABLE "
+                                                          "tds_katalog2 (ID int IDENTITY PRIMARY KEY, AD "
+                                                          "nvarchar(40) NOT NULL, TUTAR decimal(18,4))"))
+                    .isActive());
+        QSqlQuery q = StandinServer::query(m_db, sql);
+        QVERIFY2(q.isActive(), qPrintable(q.lastError().text()));
+        QVERIFY2(q.next(), qPrintable(sql));
+        QCOMPARE(q.value(0).toString(), expected);
+    }
+
+    // SET XACT_ABORT ON: a run-time error rolls back the whole transaction
+    // and ends the batch; OFF: only the failing statement ends.
+    void xactAbort_data() {
+        QTest::addColumn<QString>("batch");
+        QTest::addColumn<int>("error");
+        QTest::addColumn<QString>("rows");   // what the table holds afterwards (an open transaction commits)
+        QTest::addColumn<bool>("stillOpen"); // a transaction is still open after the batch
+        // NOCOUNT: the error, not a first row count, is what the client sees first.
+        const QString body = QStringLiteral("SET NOCOUNT ON BEGIN TRAN INSERT INTO tds_xact VALUES (1) "
+                                            "INSERT INTO tds_xact VALUES (1) INSERT INTO tds_xact "
+                                            "VALUES (3)");
+        QTest::newRow("on") << QStringLiteral("SET XACT_ABORT ON ") + body << 2627 << "" << false;
+        QTest::newRow("off") << QStringLiteral("SET XACT_ABORT OFF ") + body << 2627 << "1,3" << true;
+        QTest::newRow("on, conversion error")
+            << "SET XACT_ABORT ON SET NOCOUNT ON BEGIN TRAN INSERT INTO tds_xact VALUES (1) INSERT INTO "
+               "tds_xact VALUES (CAST('x' AS int))"
+            << 245 << "" << false;
+        QTest::newRow("on, RAISERROR leaves the transaction")
+            << "SET XACT_ABORT ON SET NOCOUNT ON BEGIN TRAN INSERT INTO tds_xact VALUES (1) RAISERROR('dur', "
+               "16, 1) INSERT INTO tds_xact VALUES (2)"
+            << 50000 << "1,2" << true;
+        QTest::newRow("on, no transaction: the batch ends")
+            << "SET XACT_ABORT ON SET NOCOUNT ON INSERT INTO tds_xact VALUES (1) INSERT INTO tds_xact VALUES "
+               "(1) INSERT INTO tds_xact VALUES (3)"
+            << 2627 << "1" << false;
+    }
+    void xactAbort() {
+        QFETCH(QString, batch);
+        QFETCH(int, error);
+        QFETCH(QString, rows);
+        QFETCH(bool, stillOpen);
+        QVERIFY(
+            StandinServer::query(m_db, QStringLiteral("DROP TABLE IF EXISTS tds_xact CREATE TABLE tds_xact "
+                                                      "(n int PRIMARY KEY)"))
+                .isActive());
+        QString why;
+        {
+            // Gone before the next statement: the rest of the batch's reply goes with it.
+            QSqlQuery q(m_db);
+            q.setForwardOnly(true);
+            q.exec(batch);
+            why = q.lastError().nativeErrorCode() + u' ' + q.lastError().text();
+        }
+        QVERIFY2(why.contains(QString::number(error)), qPrintable(why));
+        const bool open = StandinServer::scalar(m_db, QStringLiteral("SELECT @@TRANCOUNT")).toInt() > 0;
+        if (open)
+            QVERIFY(StandinServer::query(m_db, QStringLiteral("COMMIT")).isActive());
+        const QSqlQuery reset =
+            StandinServer::query(m_db, QStringLiteral("SET XACT_ABORT OFF SET NOCOUNT OFF"));
+        QVERIFY2(reset.isActive(), qPrintable(reset.lastError().text()));
+        QCOMPARE(open, stillOpen);
+        QStringList kept;
+        QSqlQuery all = StandinServer::query(m_db, QStringLiteral("SELECT n FROM tds_xact ORDER BY n"));
+        while (all.next())
+            kept << all.value(0).toString();
+        QCOMPARE(kept.join(u','), rows);
+    }
+
+    // A transaction Qt began (a transaction-manager request) that an error
+    // under XACT_ABORT ON rolled back: the rows are gone and the connection
+    // goes on, its next transaction working.
+    void xactAbortEndsClientTransaction() {
+        QVERIFY(
+            StandinServer::query(m_db, QStringLiteral("DROP TABLE IF EXISTS tds_xact CREATE TABLE tds_xact "
+                                                      "(n int PRIMARY KEY)"))
+                .isActive());
+        QVERIFY(StandinServer::query(m_db, QStringLiteral("SET XACT_ABORT ON")).isActive());
+        QVERIFY(m_db.transaction());
+        QVERIFY(StandinServer::query(m_db, QStringLiteral("INSERT INTO tds_xact VALUES (1)")).isActive());
+        QVERIFY(!StandinServer::query(m_db, QStringLiteral("INSERT INTO tds_xact VALUES (1)")).isActive());
+        QCOMPARE(StandinServer::scalar(m_db, QStringLiteral("SELECT @@TRANCOUNT")).toInt(), 0);
+        m_db.rollback();
+        QVERIFY(StandinServer::query(m_db, QStringLiteral("SET XACT_ABORT OFF")).isActive());
+        QCOMPARE(StandinServer::scalar(m_db, QStringLiteral("SELECT COUNT(*) FROM tds_xact")).toInt(), 0);
+        QVERIFY(m_db.transaction());
+        QVERIFY(StandinServer::query(m_db, QStringLiteral("INSERT INTO tds_xact VALUES (2)")).isActive());
+        QVERIFY(m_db.commit());
+        QCOMPARE(StandinServer::scalar(m_db, QStringLiteral("SELECT COUNT(*) FROM tds_xact")).toInt(), 1);
+    }
+
+    // WAITFOR DELAY waits; the client's command time-out (an attention)
+    // ends the wait at once and the connection serves the next query.
+    void waitFor_data() {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<QString>("error"); // empty: the statement completes
+        QTest::newRow("short delay") << "WAITFOR DELAY '00:00:00.200' SELECT 5"
+                                     << "";
+        QTest::newRow("delay in a variable")
+            << "DECLARE @d varchar(12) = '00:00:00.100' WAITFOR DELAY @d SELECT 5"
+            << "";
+        QTest::newRow("bad time text") << "WAITFOR DELAY 'yarın' SELECT 5"
+                                       << "148";
+        QTest::newRow("cancelled by the time-out") << "WAITFOR DELAY '00:01:00' SELECT 5"
+                                                   << "Timeout expired";
+        QTest::newRow("cancelled inside dynamic SQL") << "EXEC('WAITFOR DELAY ''00:01:00''') SELECT 5"
+                                                      << "Timeout expired";
+    }
+    void waitFor() {
+        QFETCH(QString, sql);
+        QFETCH(QString, error);
+        const QString name = QStringLiteral("waitfor");
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QODBC"), name);
+            db.setDatabaseName(m_server->connectionString() + QStringLiteral("Timeout=1;"));
+            QVERIFY2(db.open(), qPrintable(db.lastError().text()));
+            QSqlQuery q = StandinServer::query(db, sql);
+            const QString why = q.lastError().nativeErrorCode() + u' ' + q.lastError().text();
+            if (error.isEmpty()) {
+                QVERIFY2(q.isActive(), qPrintable(why));
+                QVERIFY(q.next());
+                QCOMPARE(q.value(0).toInt(), 5);
+            } else {
+                QVERIFY(!q.isActive());
+                QVERIFY2(why.contains(error), qPrintable(why));
+            }
+            q.finish();
+            // Had the wait gone on, the driver would have dropped the
+            // connection for want of an acknowledgement.
+            QCOMPARE(StandinServer::scalar(db, QStringLiteral("SELECT 99")).toInt(), 99);
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(name);
+    }
+
+    // SELECT of a variable alone has the variable's declared type; char,
+    // nchar and binary values are padded to their length, in variables,
+    // conversions and table columns alike.
+    void declaredTypes_data() {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<int>("odbcType"); // as the driver describes the column (QSqlField::typeID)
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<int>("length"); // of the column; -1: not checked
+        QTest::addColumn<int>("precision");
+        QTest::newRow("bit") << "DECLARE @p bit = 1 SELECT @p" << SQL_BIT << "1" << -1 << -1;
+        QTest::newRow("bigint") << "DECLARE @p bigint = 9000000000123 SELECT @p" << SQL_BIGINT
+                                << "9000000000123" << -1 << -1;
+        // datetime keeps 1/300 s, as on SQL Server: .789 is .790.
+        QTest::newRow("datetime") << "DECLARE @p datetime = '2026-03-10 14:05:06.789' SELECT @p"
+                                  << SQL_TYPE_TIMESTAMP << "2026-03-10T14:05:06.790" << -1 << -1;
+        QTest::newRow("decimal(18,4)")
+            << "DECLARE @p decimal(18,4) = 12.5 SELECT @p AS tutar" << SQL_NUMERIC << "12.5" << 18 << 4;
+        QTest::newRow("varchar(10)") << "DECLARE @p varchar(10) = 'abc' SELECT @p" << SQL_VARCHAR << "abc"
+                                     << 10 << -1;
+        QTest::newRow("char(5) variable")
+            << "DECLARE @p char(5) = 'ab' SELECT @p" << SQL_CHAR << "ab   " << 5 << -1;
+        QTest::newRow("nchar(3) variable")
+            << "DECLARE @p nchar(3) = N'ş' SELECT @p" << SQL_WCHAR << "ş  " << 3 << -1;
+        QTest::newRow("char cast") << "SELECT CAST('ab' AS char(4)) + '|'" << SQL_WVARCHAR << "ab  |" << -1
+                                   << -1;
+        QTest::newRow("char length") << "SELECT CAST(LEN(CAST('ab' AS char(4))) AS varchar(5)) + ',' + "
+                                        "CAST(DATALENGTH(CAST('ab' AS char(4))) AS varchar(5))"
+                                     << SQL_WVARCHAR << "2,4" << -1 << -1;
+        QTest::newRow("binary(4)") << "SELECT CAST(0x0102 AS binary(4))" << SQL_BINARY << "01020000" << 4
+                                   << -1;
+        QTest::newRow("char column")
+            << "DROP TABLE IF EXISTS tds_sabit CREATE TABLE tds_sabit (k char(5), n nchar(3)) "
+               "INSERT INTO tds_sabit VALUES ('ab', N'ç') SELECT k FROM tds_sabit WHERE k = 'ab'"
+            << SQL_CHAR << "ab   " << 5 << -1;
+        QTest::newRow("nchar column")
+            << "DROP TABLE IF EXISTS tds_sabit CREATE TABLE tds_sabit (k char(5), n nchar(3)) "
+               "INSERT INTO tds_sabit VALUES ('ab', N'ç') SELECT n FROM tds_sabit"
+            << SQL_WCHAR << "ç  " << 3 << -1;
+    }
+    void declaredTypes() {
+        QFETCH(QString, sql);
+        QFETCH(int, odbcType);
+        QFETCH(QString, value);
+        QFETCH(int, length);
+        QFETCH(int, precision);
+        QSqlQuery q = StandinServer::query(m_db, QStringLiteral("SET NOCOUNT ON ") + sql);
+        QVERIFY2(q.isActive(), qPrintable(q.lastError().text()));
+        QVERIFY(q.next());
+        const QVariant v = q.value(0);
+        const QString text = odbcType == SQL_BINARY           ? QString::fromLatin1(v.toByteArray().toHex())
+                             : odbcType == SQL_TYPE_TIMESTAMP ? v.toDateTime().toString(Qt::ISODateWithMs)
+                                                              : v.toString();
+        QCOMPARE(text, value);
+        const QSqlField field = q.record().field(0);
+        // ODBC 2 applications see timestamps as SQL_TIMESTAMP (11).
+        QCOMPARE(field.typeID() == SQL_TIMESTAMP ? int(SQL_TYPE_TIMESTAMP) : field.typeID(), odbcType);
+        if (length >= 0)
+            QCOMPARE(field.length(), length);
+        if (precision >= 0)
+            QCOMPARE(field.precision(), precision);
+        q.finish();
+        QVERIFY(StandinServer::query(m_db, QStringLiteral("SET NOCOUNT OFF")).isActive());
+    }
+
+    // Scalar functions in T-SQL: created, altered and dropped by a client,
+    // called from queries, from each other and from procedures.
+    void scalarFunctions_data() {
+        QTest::addColumn<QStringList>("batches"); // run in order; the last one's first value counts
+        QTest::addColumn<QString>("expected");    // or the error number
+        const QString square =
+            QStringLiteral("CREATE OR ALTER FUNCTION dbo.tf_Kare (@n INT) RETURNS INT AS BEGIN "
+                           "RETURN @n * @n END");
+        QTest::newRow("plain") << QStringList{square, QStringLiteral("SELECT dbo.tf_Kare(7)")} << "49";
+        QTest::newRow("in a query over rows")
+            << QStringList{square,
+                           QStringLiteral(
+                               "SELECT SUM(dbo.tf_Kare(n)) FROM (SELECT 1 AS n UNION ALL SELECT 2 UNION "
+                               "ALL SELECT 3) x WHERE dbo.tf_Kare(n) > 1")}
+            << "13";
+        QTest::newRow("body with a query and flow")
+            << QStringList{QStringLiteral("CREATE OR ALTER FUNCTION dbo.tf_Kac (@kod VARCHAR(35)) RETURNS "
+                                          "VARCHAR(10) AS BEGIN DECLARE @n INT = (SELECT COUNT(*) FROM "
+                                          "dbo.TB_CARISABIT WHERE CARI_KOD = @kod) IF @n = 0 RETURN 'yok' "
+                                          "RETURN 'var' END"),
+                           QStringLiteral("SELECT dbo.tf_Kac('YOK-BOYLE') + ',' + dbo.tf_Kac((SELECT TOP 1 "
+                                          "CARI_KOD FROM TB_CARISABIT))")}
+            << "yok,var";
+        QTest::newRow("the declared result type")
+            << QStringList{QStringLiteral(
+                               "CREATE OR ALTER FUNCTION dbo.tf_Kisa () RETURNS VARCHAR(3) AS BEGIN "
+                               "RETURN 'abcdef' END"),
+                           QStringLiteral("SELECT dbo.tf_Kisa()")}
+            << "abc";
+        QTest::newRow("nested")
+            << QStringList{square,
+                           QStringLiteral("CREATE OR ALTER FUNCTION dbo.tf_Kup (@n INT) RETURNS INT AS BEGIN "
+                                          "RETURN dbo.tf_Kare(@n) * @n END"),
+                           QStringLiteral("SELECT dbo.tf_Kup(3)")}
+            << "27";
+        QTest::newRow("altered") << QStringList{square,
+                                                QStringLiteral(
+                                                    "ALTER FUNCTION dbo.tf_Kare (@n INT) RETURNS INT "
+                                                    "AS BEGIN RETURN @n + @n END"),
+                                                QStringLiteral("SELECT dbo.tf_Kare(7)")}
+                                 << "14";
+        QTest::newRow("from a procedure")
+            << QStringList{square,
+                           QStringLiteral("CREATE OR ALTER PROCEDURE dbo.tp_Kare @n INT AS BEGIN SELECT "
+                                          "dbo.tf_Kare(@n) END"),
+                           QStringLiteral("EXEC dbo.tp_Kare 5")}
+            << "25";
+        QTest::newRow("an error inside")
+            << QStringList{QStringLiteral("CREATE OR ALTER FUNCTION dbo.tf_Bol (@n "
+                                          "INT) RETURNS INT AS BEGIN RETURN 10 / @n END"),
+                           QStringLiteral("SELECT dbo.tf_Bol(0)")}
+            << "8134";
+        QTest::newRow("create twice")
+            << QStringList{square, QStringLiteral("CREATE FUNCTION dbo.tf_Kare (@n INT) "
+                                                  "RETURNS INT AS BEGIN RETURN 1 END")}
+            << "2714";
+        QTest::newRow("dropped") << QStringList{square, QStringLiteral("DROP FUNCTION dbo.tf_Kare"),
+                                                QStringLiteral("SELECT dbo.tf_Kare(2)")}
+                                 << "4121";
+        QTest::newRow("drop if exists twice")
+            << QStringList{square, QStringLiteral("DROP FUNCTION IF EXISTS dbo.tf_Kare"),
+                           QStringLiteral("DROP FUNCTION IF EXISTS dbo.tf_Kare SELECT 1")}
+            << "1";
+        QTest::newRow("table-valued is refused")
+            << QStringList{QStringLiteral(
+                   "CREATE FUNCTION dbo.tf_Tablo () RETURNS TABLE AS RETURN (SELECT 1 AS "
+                   "n)")}
+            << "102";
+    }
+    void scalarFunctions() {
+        QFETCH(QStringList, batches);
+        QFETCH(QString, expected);
+        for (qsizetype i = 0; i + 1 < batches.size(); ++i) {
+            QSqlQuery q = StandinServer::query(m_db, batches[i]);
+            QVERIFY2(q.isActive(), qPrintable(batches[i] + u' ' + q.lastError().text()));
+        }
+        QSqlQuery q = StandinServer::query(m_db, batches.last());
+        if (q.isActive() && q.next()) {
+            QCOMPARE(q.value(0).toString(), expected);
+        } else {
+            const QString why = q.lastError().nativeErrorCode() + u' ' + q.lastError().text();
+            QVERIFY2(why.startsWith(expected), qPrintable(why));
+        }
     }
 
 private:

@@ -3,7 +3,6 @@
 // through the real path (QODBC, FreeTDS, TCP).
 #include "BaseRehberForm.h"
 #include "Codepage.h"
-#include "CustomerObjects.h"
 #include "Rehber.h"
 #include "ScriptedPresenter.h"
 #include "StandinServer.h"
@@ -338,11 +337,12 @@ private slots:
         QFETCH(QString, metin);
         QFETCH(QString, katlanmis);
         QFETCH(bool, telde);
-        QCOMPARE(standin::demo::engChange(metin), katlanmis);
-        if (telde)
-            QCOMPARE(StandinServer::scalar(m_db, QStringLiteral("SELECT dbo.af_EngChange(?, '')"), {metin})
-                         .toString(),
-                     katlanmis);
+        // A text without a Windows-1254 form goes as an N'' literal.
+        const QVariant folded =
+            telde ? StandinServer::scalar(m_db, QStringLiteral("SELECT dbo.af_EngChange(?, '')"), {metin})
+                  : StandinServer::scalar(m_db,
+                                          QStringLiteral("SELECT dbo.af_EngChange(N'%1', '')").arg(metin));
+        QCOMPARE(folded.toString(), katlanmis);
     }
 
     // The overdue part never exceeds the balance and is 0 without a debt.

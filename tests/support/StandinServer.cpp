@@ -89,7 +89,6 @@ void StandinServer::setUp() {
     try {
         m_engine = std::make_unique<standin::Engine>(standin::demo::ensureDemoDatabases(
             m_dir.path(), demo, m_options.extraLogin, m_options.extraPassword));
-        standin::demo::registerProcedures(*m_engine);
     } catch (const std::exception& e) {
         m_error = QString::fromUtf8(e.what());
         return;
