@@ -4,6 +4,8 @@
 # UndefinedBehaviorSanitizer in its own build folder (build-fuzz, or
 # $FUZZ_BUILD_DIR) and runs it over a working copy of the seed corpus.
 # Findings (crash-*, leak-*, timeout-*) land in $FUZZ_BUILD_DIR/findings.
+# One input may take a few seconds by design (it waits for the server to
+# close its connection), more on a loaded machine: the time-out is 60 s.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 RUN_SECONDS=${1:-60}
@@ -36,7 +38,10 @@ cmake --build "$BUILD_DIR" -j "$JOBS" --target tds_fuzz
 CORPUS="$BUILD_DIR/corpus"
 FINDINGS="$BUILD_DIR/findings"
 mkdir -p "$CORPUS" "$FINDINGS"
-export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
+# A small quarantine (AddressSanitizer keeps 256 MB of freed memory by
+# default) keeps the process's memory flat over a long run
+# (docs/standin-server.md, "Fuzzing").
+export ASAN_OPTIONS=${ASAN_OPTIONS:-quarantine_size_mb=16:detect_leaks=1:abort_on_error=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 exec "$BUILD_DIR/fuzz/tds_fuzz" "$CORPUS" fuzz/corpus \
   -max_total_time="$RUN_SECONDS" -max_len=65536 -timeout=60 -rss_limit_mb=4096 \

@@ -153,17 +153,24 @@ void Parser::createStatement(Stmt& st) {
              defs.join(QStringLiteral(", ")) + u')';
 }
 
-void Parser::procedureDefinition(Stmt& st, size_t start, CreateMode mode) {
-    if (!first || depth > 1)
-        throw makeError(
-            111, 15,
-            QStringLiteral("'CREATE/ALTER PROCEDURE' must be the first statement in a query batch."));
-    st.kind = StmtKind::CreateProcedure;
-    st.createMode = mode;
+void Parser::moduleName(Stmt& st) {
     const std::vector<QString> parts = nameParts();
     st.procName = parts.back();
     if (parts.size() >= 3)
         st.procDatabase = parts[parts.size() - 3];
+}
+
+void Parser::moduleHead(Stmt& st, StmtKind kind, CreateMode mode, const QString& statement) {
+    if (!first || depth > 1)
+        throw makeError(111, 15,
+                        QStringLiteral("'%1' must be the first statement in a query batch.").arg(statement));
+    st.kind = kind;
+    st.createMode = mode;
+    moduleName(st);
+}
+
+void Parser::procedureDefinition(Stmt& st, size_t start, CreateMode mode) {
+    moduleHead(st, StmtKind::CreateProcedure, mode, QStringLiteral("CREATE/ALTER PROCEDURE"));
     const bool parens = acceptOp(u"(");
     parameterList(st, false);
     if (parens)
@@ -205,15 +212,7 @@ void Parser::parameterList(Stmt& st, bool function) {
 }
 
 void Parser::functionDefinition(Stmt& st, size_t start, CreateMode mode) {
-    if (!first || depth > 1)
-        throw makeError(111, 15,
-                        QStringLiteral("'CREATE FUNCTION' must be the first statement in a query batch."));
-    st.kind = StmtKind::CreateFunction;
-    st.createMode = mode;
-    const std::vector<QString> parts = nameParts();
-    st.procName = parts.back();
-    if (parts.size() >= 3)
-        st.procDatabase = parts[parts.size() - 3];
+    moduleHead(st, StmtKind::CreateFunction, mode, QStringLiteral("CREATE FUNCTION"));
     expectOp(u"(");
     parameterList(st, true);
     expectOp(u")");
@@ -296,32 +295,17 @@ QString Parser::declText(const TypeSpec& t) {
 void Parser::dropStatement(Stmt& st) {
     next();
     st.isDdl = true;
-    if (acceptKw(u"PROC") || acceptKw(u"PROCEDURE")) {
-        st.kind = StmtKind::DropProcedure;
+    const bool procedure = acceptKw(u"PROC") || acceptKw(u"PROCEDURE");
+    if (procedure || acceptKw(u"FUNCTION")) {
+        st.kind = procedure ? StmtKind::DropProcedure : StmtKind::DropFunction;
         if (acceptKw(u"IF")) {
             expectKw(u"EXISTS");
             st.flag = true;
         }
-        const std::vector<QString> parts = nameParts();
-        st.procName = parts.back();
-        if (parts.size() >= 3)
-            st.procDatabase = parts[parts.size() - 3];
+        moduleName(st);
         if (isOp(u","))
-            throw unsupported(QStringLiteral("DROP PROCEDURE a, b"));
-        return;
-    }
-    if (acceptKw(u"FUNCTION")) {
-        st.kind = StmtKind::DropFunction;
-        if (acceptKw(u"IF")) {
-            expectKw(u"EXISTS");
-            st.flag = true;
-        }
-        const std::vector<QString> parts = nameParts();
-        st.procName = parts.back();
-        if (parts.size() >= 3)
-            st.procDatabase = parts[parts.size() - 3];
-        if (isOp(u","))
-            throw unsupported(QStringLiteral("DROP FUNCTION a, b"));
+            throw unsupported(procedure ? QStringLiteral("DROP PROCEDURE a, b")
+                                        : QStringLiteral("DROP FUNCTION a, b"));
         return;
     }
     if (acceptKw(u"SYNONYM")) {

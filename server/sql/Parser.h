@@ -125,6 +125,10 @@ private:
     // CREATE [OR ALTER] / ALTER PROCEDURE: the header, the body to the end of the batch.
     void procedureDefinition(Stmt& st, size_t start, CreateMode mode);
     void functionDefinition(Stmt& st, size_t start, CreateMode mode);
+    // The name of a procedure or function (procName, procDatabase).
+    void moduleName(Stmt& st);
+    // CREATE/ALTER PROCEDURE or FUNCTION: first in its batch, kind, mode, name.
+    void moduleHead(Stmt& st, StmtKind kind, CreateMode mode, const QString& statement);
     // "(@a INT = 1, @b VARCHAR(5) OUTPUT ...)" of a procedure or function into st.decls and st.defaults.
     void parameterList(Stmt& st, bool function);
     // A parameter's default: a constant or NULL.

@@ -126,19 +126,41 @@ Session::Impl::Resolved Session::Impl::resolveProcedure(const QString& database,
     return Resolved{};
 }
 
-std::shared_ptr<const StmtList> Session::Impl::procedureBody(ProcEntry& e) {
+namespace {
+
+// A procedure's or function's body (text, owned by database) translated
+// for the current database, cached in bodies under the engine's lock.
+template <class EngineState>
+std::shared_ptr<const StmtList> translatedBody(EngineState& engine, const QString& currentDb,
+                                               std::map<QString, std::shared_ptr<const StmtList>>& bodies,
+                                               const QString& text, const QString& database) {
     {
-        std::lock_guard lock(engine->mutex);
-        auto it = e.bodies.find(currentDb);
-        if (it != e.bodies.end())
+        std::lock_guard lock(engine.mutex);
+        auto it = bodies.find(currentDb);
+        if (it != bodies.end())
             return it->second;
     }
     // Translating asks the engine for functions and synonyms: not under its lock.
-    auto list = std::make_shared<const StmtList>(
-        translate(e.def.sqlBody, engine->context(currentDb, e.def.database)));
-    std::lock_guard lock(engine->mutex);
-    e.bodies[currentDb] = list;
+    auto list = std::make_shared<const StmtList>(translate(text, engine.context(currentDb, database)));
+    std::lock_guard lock(engine.mutex);
+    bodies[currentDb] = list;
     return list;
+}
+
+// A procedure or function called at nesting level nestLevel may start.
+void checkNesting(int nestLevel) {
+    if (nestLevel >= kMaxNesting)
+        throw error(
+            217, 16,
+            QStringLiteral("Maximum stored procedure, function, trigger, or view nesting level exceeded "
+                           "(limit %1).")
+                .arg(kMaxNesting));
+}
+
+} // namespace
+
+std::shared_ptr<const StmtList> Session::Impl::procedureBody(ProcEntry& e) {
+    return translatedBody(*engine, currentDb, e.bodies, e.def.sqlBody, e.def.database);
 }
 
 int Session::Impl::callProc(const QString& database, const QString& name, std::vector<Param>& params,
@@ -159,12 +181,7 @@ int Session::Impl::callProc(const QString& database, const QString& name, std::v
 int Session::Impl::runRegistered(ProcEntry& entry, std::vector<Param>& params,
                                  const std::vector<bool>& useDefault, ResultSink& sink) {
     const ProcedureDef& def = entry.def;
-    if (nestLevel >= kMaxNesting)
-        throw error(
-            217, 16,
-            QStringLiteral("Maximum stored procedure, function, trigger, or view nesting level exceeded "
-                           "(limit %1).")
-                .arg(kMaxNesting));
+    checkNesting(nestLevel);
     std::shared_ptr<const StmtList> body;
     if (!def.native) {
         body = procedureBody(entry);
@@ -305,25 +322,9 @@ int Session::Impl::runRegistered(ProcEntry& entry, std::vector<Param>& params,
 }
 
 Value Session::Impl::callFunction(TsqlFunction& fn, const std::vector<Value>& args) {
-    if (nestLevel >= kMaxNesting)
-        throw error(
-            217, 16,
-            QStringLiteral("Maximum stored procedure, function, trigger, or view nesting level exceeded "
-                           "(limit %1).")
-                .arg(kMaxNesting));
-    std::shared_ptr<const StmtList> body;
-    {
-        std::lock_guard lock(engine->mutex);
-        auto it = fn.bodies.find(currentDb);
-        if (it != fn.bodies.end())
-            body = it->second;
-    }
-    if (!body) {
-        // Translating asks the engine for functions and synonyms: not under its lock.
-        body = std::make_shared<const StmtList>(translate(fn.body, engine->context(currentDb, fn.database)));
-        std::lock_guard lock(engine->mutex);
-        fn.bodies[currentDb] = body;
-    }
+    checkNesting(nestLevel);
+    const std::shared_ptr<const StmtList> body =
+        translatedBody(*engine, currentDb, fn.bodies, fn.body, fn.database);
     Frame f;
     f.procName = fn.name;
     f.procDatabase = fn.database;

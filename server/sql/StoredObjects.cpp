@@ -140,29 +140,38 @@ void Session::Impl::forgetObject(const QString& kind, const QString& name) {
         fail(rc);
 }
 
-void Session::Impl::createProcedure(const Stmt& s) {
-    if (!s.procDatabase.isEmpty() && s.procDatabase.compare(currentDb, Qt::CaseInsensitive) != 0)
+namespace {
+
+// A CREATE/ALTER PROCEDURE or FUNCTION (what: "PROCEDURE", "FUNCTION") in
+// database current: no other database named, outside a transaction, CREATE
+// of a new name, ALTER of an existing one, a body that translates (as SQL
+// Server compiles it when it is created; object names resolve when it runs).
+void checkDefinition(Session::Impl& session, const Stmt& s, const QString& what, bool exists) {
+    if (!s.procDatabase.isEmpty() && s.procDatabase.compare(session.currentDb, Qt::CaseInsensitive) != 0)
         throw error(
             166, 15,
-            QStringLiteral("'CREATE/ALTER PROCEDURE' does not allow specifying the database name as a "
-                           "prefix to the object name."));
-    outsideTransaction(s.createMode == CreateMode::Alter ? QStringLiteral("ALTER PROCEDURE")
-                                                         : QStringLiteral("CREATE PROCEDURE"));
-    const bool exists = engine->hasProcedure(currentDb, s.procName);
+            QStringLiteral("'CREATE/ALTER %1' does not allow specifying the database name as a prefix to "
+                           "the object name.")
+                .arg(what));
+    session.outsideTransaction(
+        (s.createMode == CreateMode::Alter ? QStringLiteral("ALTER ") : QStringLiteral("CREATE ")) + what);
     if (s.createMode == CreateMode::Create && exists)
         throw error(2714, 16,
                     QStringLiteral("There is already an object named '%1' in the database.").arg(s.procName),
                     3);
     if (s.createMode == CreateMode::Alter && !exists)
         throw error(208, 16, QStringLiteral("Invalid object name '%1'.").arg(s.procName));
-    // The body must translate, as SQL Server compiles it when it is created;
-    // object names are resolved when it runs.
-    translate(s.sql, engine->context(currentDb, currentDb));
-    storeObject(QStringLiteral("P"), s.procName, s.text);
-    engine->addProcedure(procedureOf(s, currentDb));
+    translate(s.sql, session.engine->context(session.currentDb, session.currentDb));
 }
 
-namespace {
+// A DROP PROCEDURE or FUNCTION names no other database.
+void checkDrop(const Session::Impl& session, const Stmt& s, const QString& what) {
+    if (!s.procDatabase.isEmpty() && s.procDatabase.compare(session.currentDb, Qt::CaseInsensitive) != 0)
+        throw error(166, 15,
+                    QStringLiteral("'DROP %1' does not allow specifying the database name as a prefix to the "
+                                   "object name.")
+                        .arg(what));
+}
 
 // DROP of a missing object: nothing with IF EXISTS, else error 3701.
 bool dropTargetExists(bool exists, bool ifExists, const QString& kind, const QString& name) {
@@ -177,12 +186,14 @@ bool dropTargetExists(bool exists, bool ifExists, const QString& kind, const QSt
 
 } // namespace
 
+void Session::Impl::createProcedure(const Stmt& s) {
+    checkDefinition(*this, s, QStringLiteral("PROCEDURE"), engine->hasProcedure(currentDb, s.procName));
+    storeObject(QStringLiteral("P"), s.procName, s.text);
+    engine->addProcedure(procedureOf(s, currentDb));
+}
+
 void Session::Impl::dropProcedure(const Stmt& s) {
-    if (!s.procDatabase.isEmpty() && s.procDatabase.compare(currentDb, Qt::CaseInsensitive) != 0)
-        throw error(
-            166, 15,
-            QStringLiteral("'DROP PROCEDURE' does not allow specifying the database name as a prefix to "
-                           "the object name."));
+    checkDrop(*this, s, QStringLiteral("PROCEDURE"));
     if (!dropTargetExists(engine->hasProcedure(currentDb, s.procName), s.flag, QStringLiteral("procedure"),
                           s.procName))
         return;
@@ -192,31 +203,13 @@ void Session::Impl::dropProcedure(const Stmt& s) {
 }
 
 void Session::Impl::createFunction(const Stmt& s) {
-    if (!s.procDatabase.isEmpty() && s.procDatabase.compare(currentDb, Qt::CaseInsensitive) != 0)
-        throw error(
-            166, 15,
-            QStringLiteral("'CREATE/ALTER FUNCTION' does not allow specifying the database name as a prefix "
-                           "to the object name."));
-    outsideTransaction(s.createMode == CreateMode::Alter ? QStringLiteral("ALTER FUNCTION")
-                                                         : QStringLiteral("CREATE FUNCTION"));
-    const bool exists = engine->hasFunction(s.procName);
-    if (s.createMode == CreateMode::Create && exists)
-        throw error(2714, 16,
-                    QStringLiteral("There is already an object named '%1' in the database.").arg(s.procName),
-                    3);
-    if (s.createMode == CreateMode::Alter && !exists)
-        throw error(208, 16, QStringLiteral("Invalid object name '%1'.").arg(s.procName));
-    translate(s.sql, engine->context(currentDb, currentDb));
+    checkDefinition(*this, s, QStringLiteral("FUNCTION"), engine->hasFunction(s.procName));
     storeObject(QStringLiteral("FN"), s.procName, s.text);
     engine->addFunction(functionOf(s, currentDb));
 }
 
 void Session::Impl::dropFunction(const Stmt& s) {
-    if (!s.procDatabase.isEmpty() && s.procDatabase.compare(currentDb, Qt::CaseInsensitive) != 0)
-        throw error(
-            166, 15,
-            QStringLiteral("'DROP FUNCTION' does not allow specifying the database name as a prefix to "
-                           "the object name."));
+    checkDrop(*this, s, QStringLiteral("FUNCTION"));
     const auto existing = engine->function(s.procName);
     if (!dropTargetExists(existing && !existing->dropped(), s.flag, QStringLiteral("function"), s.procName))
         return;

@@ -438,6 +438,13 @@ Connection::Item Connection::pop() {
     m_cv.wait(lock, [this] { return !m_queue.empty(); });
     Item item = std::move(m_queue.front());
     m_queue.pop_front();
+    // Once the client's stream has ended (or broke), requests still queued
+    // are not run: the cancel that the end sent stops only one request, and
+    // a later one (an endless loop) would keep the connection alive.
+    while (m_closing && item.kind == Item::Request) {
+        item = std::move(m_queue.front());
+        m_queue.pop_front();
+    }
     m_handling = true;
     m_cv.notify_all();
     return item;

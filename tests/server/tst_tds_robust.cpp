@@ -362,6 +362,14 @@ private slots:
         QTest::newRow("odd SQL text") << packet(0x01, allHeaders() + "abc") << true;
         QTest::newRow("packet type changes")
             << (QByteArray::fromHex("0100000C00000000") + "abcd" + packet(0x03, "xyzw")) << true;
+        // The broken packet's cancel stops one request; the endless one
+        // queued behind it must not run (found by the fuzzer).
+        QTest::newRow("garbage behind an endless batch")
+            << (packet(0x01, sqlBatch(QStringLiteral("SELECT 1"))) +
+                packet(0x01, sqlBatch(QStringLiteral("DECLARE @i int = 0 WHILE @i < 3 BEGIN SET @i = @i + 0 "
+                                                     "PRINT @i END"))) +
+                packet(0x12, {}, 4))
+            << true;
     }
     void malformedInputEndsOnlyThatConnection() {
         QFETCH(QByteArray, bytes);
