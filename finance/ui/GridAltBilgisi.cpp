@@ -28,7 +28,20 @@ GridAltBilgisi::GridAltBilgisi(QTableView& grid, AltBilgiModeli& model, QWidget*
     connect(grid.horizontalScrollBar(), &QScrollBar::valueChanged, horizontalScrollBar(),
             &QScrollBar::setValue);
     connect(&model, &QAbstractItemModel::modelReset, this, &GridAltBilgisi::genislikleriEsle);
+    connect(grid.verticalHeader(), &QHeaderView::geometriesChanged, this, &GridAltBilgisi::soluEsle);
     genislikleriEsle();
+}
+
+void GridAltBilgisi::soluEsle() {
+    const QHeaderView* satirlar = m_grid.verticalHeader();
+    setViewportMargins(satirlar->isHidden() ? 0 : satirlar->sizeHint().width(), 0, 0, 0);
+}
+
+void GridAltBilgisi::updateGeometries() {
+    // The view sets its margins from its own (hidden) headers; the grid's
+    // row indicator decides the left one.
+    QTableView::updateGeometries();
+    soluEsle();
 }
 
 void GridAltBilgisi::genislikleriEsle() {
@@ -36,4 +49,5 @@ void GridAltBilgisi::genislikleriEsle() {
         setColumnWidth(c, m_grid.columnWidth(c));
         setColumnHidden(c, m_grid.isColumnHidden(c));
     }
+    soluEsle();
 }

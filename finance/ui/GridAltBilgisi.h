@@ -11,7 +11,13 @@ class GridAltBilgisi : public QTableView {
 public:
     GridAltBilgisi(QTableView& grid, AltBilgiModeli& model, QWidget* parent = nullptr);
 
+protected:
+    void updateGeometries() override;
+
 private:
     void genislikleriEsle();
+    // The grid's row indicator takes room at the left: the footer leaves the
+    // same, so each sum stands under its column.
+    void soluEsle();
     QTableView& m_grid;
 };

@@ -251,6 +251,10 @@ void TestYaslandirmaPencereleri::bolgeListesi() {
         QCOMPARE(sayfa.altBilgi()->model()->index(0, k).data().toString(),
                  altBilgiMetni(toplam, QStringLiteral("###,###,##0.00")));
     }
+    // Each sum stands under its column: the footer leaves the row indicator's room.
+    QVERIFY(QTest::qWaitForWindowExposed(&sayfa));
+    QTRY_COMPARE(sayfa.altBilgi()->viewport()->mapTo(&sayfa, QPoint(0, 0)).x(),
+                 sayfa.grid()->viewport()->mapTo(&sayfa, QPoint(0, 0)).x());
     // The navigator.
     sayfa.gezin(Gezinme::Son);
     QCOMPARE(sayfa.grid()->currentIndex().row(), n - 1);
