@@ -3,6 +3,7 @@
 // the new customer's lines, never the previous customer's.
 #include "Bildirim.h"
 #include "GirisEkrani.h"
+#include "GirisYanitlayici.h"
 #include "ListeMain.h"
 #include "ManualClock.h"
 #include "ModalDialog.h"
@@ -64,19 +65,7 @@ void TestSepetEklentisi::customerChangeShowsTheNewCustomersBasket() {
     ScriptedPresenter p;
     TestKurulumu k(server.port(), TestKurulumu::kurulumGrubu(1, QStringLiteral("BAYI01")));
     ManualClock clock;
-    ModalYanitlayici yanit([](QWidget* w) {
-        if (auto* g = qobject_cast<TfrmGirisEkrani*>(w)) {
-            g->kullaniciKodu()->setText(QStringLiteral("BAYI01"));
-            g->sifre()->setText(QStringLiteral("1234"));
-            QTimer::singleShot(0, g, [g] { g->girisButton()->click(); });
-            return true;
-        }
-        if (auto* b = qobject_cast<TfrmBildirim*>(w)) {
-            QTimer::singleShot(0, b, [b] { QTest::mouseClick(b, Qt::LeftButton); });
-            return true;
-        }
-        return false;
-    });
+    ModalYanitlayici yanit(girisYanitlayici(QStringLiteral("BAYI01"), QStringLiteral("1234")));
     TfrmListeMain w(clock);
     w.veriModuluOlustur();
     TfrmPreloader bekleme(&w);

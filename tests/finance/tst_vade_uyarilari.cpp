@@ -7,6 +7,7 @@
 #include "Bildirim.h"
 #include "FinansSayfasi.h"
 #include "GirisEkrani.h"
+#include "GirisYanitlayici.h"
 #include "ListeMain.h"
 #include "ManualClock.h"
 #include "ModalDialog.h"
@@ -51,19 +52,7 @@ void TestVadeUyarilari::girisVeMusteriDegisimi() {
     QVERIFY(iniWrite(TProperties::iniDosyasi(), QStringLiteral("Derleme"), QStringLiteral("OzelYaslandirma"),
                      ozel ? QStringLiteral("True") : QStringLiteral("False")));
     ManualClock clock;
-    ModalYanitlayici yanit([](QWidget* w) {
-        if (auto* g = qobject_cast<TfrmGirisEkrani*>(w)) {
-            g->kullaniciKodu()->setText(QStringLiteral("BAYI01"));
-            g->sifre()->setText(QStringLiteral("1234"));
-            QTimer::singleShot(0, g, [g] { g->girisButton()->click(); });
-            return true;
-        }
-        if (auto* b = qobject_cast<TfrmBildirim*>(w)) {
-            QTimer::singleShot(0, b, [b] { QTest::mouseClick(b, Qt::LeftButton); });
-            return true;
-        }
-        return false;
-    });
+    ModalYanitlayici yanit(girisYanitlayici(QStringLiteral("BAYI01"), QStringLiteral("1234")));
 
     TfrmListeMain w(clock);
     w.veriModuluOlustur();
