@@ -117,9 +117,11 @@ MusteriBilgileri musteriBilgileri(const TProgramUser& user);
 
 // --------------------------------------------------- later pages' seams
 // Steps of the customer choice that act on the main window and on pages of
-// other subsystems. The main window implements them; the defaults do
-// nothing, for use without a window (tools, logic tests) and for pages that
-// are not built yet.
+// other subsystems. In the program every one is overridden: the main
+// window's logic hands the chooser a bridge (app/ListeMainMantigi.cpp) that
+// shows the customer in the window and runs the steps subsystems registered
+// for each customer-change event (EklentiKaydi::musteriOlayi). The defaults
+// do nothing, for the chooser without a window (tools, logic tests).
 class MusteriSecimPenceresi {
 public:
     virtual ~MusteriSecimPenceresi() = default;
