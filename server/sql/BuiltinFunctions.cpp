@@ -98,7 +98,7 @@ const std::vector<BuiltinFunction> kBuiltins = {
     {"DB_ID", 0, 1, F::Arguments, "tsql_db_id({args}){over}", R::Fixed, ofType(SqlType::SmallInt)},
     {"OBJECT_ID", 1, 2, F::Arguments, "tsql_object_id({args}){over}", R::Fixed, ofType(SqlType::Int)},
     {"NEWID", 0, 0, F::Arguments, "tsql_newid({args}){over}", R::Fixed, text(36)},
-    {"SCOPE_IDENTITY", 0, -1, F::Arguments, "last_insert_rowid()", R::Fixed, ofType(SqlType::BigInt)},
+    {"SCOPE_IDENTITY", 0, 0, F::Arguments, "tsql_sysvar('SCOPE_IDENTITY')", R::Fixed, identityType()},
     {"IDENT_CURRENT", 0, -1, F::Arguments, "last_insert_rowid()", R::Fixed, ofType(SqlType::BigInt)},
     {"SERVERPROPERTY", 1, 1, F::Arguments, "tsql_sysvar('PROPERTY:' || ({args}))", R::Fixed, text(128)},
     {"APP_NAME", 0, -1, F::Arguments, "tsql_sysvar('APP')", R::Fixed, text(128)},

@@ -368,7 +368,8 @@ void Session::Impl::refreshCatalogueViews() {
             typeName = typeName.section(u'(', 0, 0).section(u' ', 0, 0);
             const bool text = c.type.isText() || c.type.type == SqlType::VarBinary;
             const bool number = !text && c.type.type != SqlType::Date && c.type.type != SqlType::DateTime &&
-                                c.type.type != SqlType::DateTime2;
+                                c.type.type != SqlType::DateTime2 && c.type.type != SqlType::Time &&
+                                c.type.type != SqlType::DateTimeOffset;
             const int octets = valueText(d[3]).toInt();
             const Value collation = c.type.isText() ? Value(QStringLiteral("Turkish_CI_AS")) : Value();
             insertRow("INSERT INTO temp.\"sys.columns\" VALUES (?1, ?2, ?3, 0, 0, ?4, ?5, ?6, ?7, ?8, ?9, 0)",

@@ -90,6 +90,15 @@ inline TypeSpec ofType(SqlType type, int length = 4000) {
     return t;
 }
 
+// numeric(38, 0), the type of identity values.
+inline TypeSpec identityType() {
+    TypeSpec t;
+    t.type = SqlType::Decimal;
+    t.precision = 38;
+    t.scale = 0;
+    return t;
+}
+
 struct FromItem {
     QString join; // "" for the first, ", ", " JOIN ", " LEFT JOIN " ...
     QString source;

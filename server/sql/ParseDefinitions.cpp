@@ -283,6 +283,8 @@ QString Parser::declText(const TypeSpec& t) {
         return QStringLiteral("DECIMAL(%1,%2)").arg(t.precision).arg(t.scale);
     if (t.type == SqlType::Money && t.precision == kSmallMoneyPrecision)
         return QStringLiteral("SMALLMONEY");
+    if (t.type == SqlType::Time || t.type == SqlType::DateTimeOffset)
+        return name + u'(' + QString::number(t.scale) + u')';
     if (t.fixed)
         name = t.type == SqlType::VarChar    ? QStringLiteral("CHAR")
                : t.type == SqlType::NVarChar ? QStringLiteral("NCHAR")

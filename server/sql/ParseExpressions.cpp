@@ -358,7 +358,7 @@ Ex Parser::sysVariable(const QString& name) {
         return Ex{QStringLiteral("tsql_sysvar('") + up.mid(2) + QStringLiteral("')"),
                   ofType(up == u"@@SPID" ? SqlType::SmallInt : SqlType::Int)};
     if (up == u"@@IDENTITY")
-        return Ex{QStringLiteral("last_insert_rowid()"), ofType(SqlType::BigInt)};
+        return Ex{QStringLiteral("tsql_sysvar('IDENTITY')"), identityType()};
     if (up == u"@@SERVERNAME" || up == u"@@VERSION" || up == u"@@LANGUAGE" || up == u"@@SERVICENAME")
         return Ex{QStringLiteral("tsql_sysvar('") + up.mid(2) + QStringLiteral("')"),
                   ofType(SqlType::NVarChar, 256)};

@@ -270,8 +270,10 @@ int Session::Impl::runRegistered(ProcEntry& entry, std::vector<Param>& params,
     const bool savedNocount = nocount;
     const unsigned savedOptions = options;
     ++nestLevel;
+    scopeIdentities.emplace_back();
     auto unwind = [&](bool commit) {
         --nestLevel;
+        scopeIdentities.pop_back();
         nocount = savedNocount;
         options = savedOptions;
         savepoints.pop_back();

@@ -8,6 +8,16 @@ void Session::Impl::runQuery(const Stmt& s, Frame& f, ResultSink& sink) {
         refreshSysViews(s.sysViews);
     Checked c(this, s.sql);
     bind(c.st, f);
+    if (s.isDdl)
+        identityTables.clear();
+    inserted = false;
+    struct NoteIdentity {
+        Impl* s;
+        ~NoteIdentity() {
+            if (s->inserted)
+                s->noteIdentity();
+        }
+    } noteIdentityAtEnd{this};
     int rc = step(c.st);
     const int ncol = sqlite3_column_count(c.st);
     if (s.isSelect && ncol > 0) {
@@ -100,6 +110,37 @@ void Session::Impl::runQuery(const Stmt& s, Frame& f, ResultSink& sink) {
         if (!s.isDdl)
             rowcount = 0;
         sink.statementDone(-1);
+    }
+}
+
+// The table the last INSERT wrote to has an identity column when its only
+// key column is an INTEGER one (SQLite's rowid, which IDENTITY becomes).
+void Session::Impl::noteIdentity() {
+    inserted = false;
+    const QByteArray key = insertedSchema + '.' + insertedTable;
+    auto it = identityTables.find(key);
+    if (it == identityTables.end()) {
+        sqlite3_stmt* st = nullptr;
+        bool identity = false;
+        if (sqlite3_prepare_v2(db,
+                               "SELECT COUNT(*), SUM(pk = 1 AND upper(type) = 'INTEGER') FROM "
+                               "pragma_table_info(?1, ?2) WHERE pk > 0",
+                               -1, &st, nullptr) == SQLITE_OK) {
+            sqlite3_bind_text(st, 1, insertedTable.constData(), int(insertedTable.size()), SQLITE_TRANSIENT);
+            sqlite3_bind_text(st, 2, insertedSchema.constData(), int(insertedSchema.size()),
+                              SQLITE_TRANSIENT);
+            if (sqlite3_step(st) == SQLITE_ROW)
+                identity = sqlite3_column_int(st, 0) == 1 && sqlite3_column_int(st, 1) == 1;
+        }
+        sqlite3_finalize(st);
+        it = identityTables.emplace(key, identity).first;
+    }
+    if (it->second) {
+        scopeIdentities.back() = insertedRowid;
+        lastIdentity = insertedRowid;
+    } else {
+        // A statement that added rows only to tables without an identity.
+        lastIdentity = Value();
     }
 }
 

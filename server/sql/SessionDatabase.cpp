@@ -78,6 +78,19 @@ void Session::Impl::openDb(const QString& database) {
         sqlite3_exec(db, pragma.constData(), nullptr, nullptr, nullptr);
     }
     registerBuiltins(db, this);
+    sqlite3_update_hook(
+        db,
+        [](void* p, int op, const char* schema, const char* table, sqlite3_int64 rowid) {
+            if (op != SQLITE_INSERT)
+                return;
+            auto* self = static_cast<Impl*>(p);
+            self->inserted = true;
+            self->insertedSchema = schema;
+            self->insertedTable = table;
+            self->insertedRowid = rowid;
+        },
+        this);
+    identityTables.clear();
     installProgressHandler();
     syncFunctions();
 }
@@ -213,6 +226,7 @@ Value Session::Impl::evalScalar(const QString& sql, const Frame& f, unsigned sys
 
 void Session::Impl::begin() {
     syncFunctions();
+    scopeIdentities.assign(1, Value());
     {
         std::lock_guard lock(engine->mutex);
         lastBatch = engine->clock();

@@ -65,6 +65,18 @@ struct Session::Impl final : public FunctionHost {
     std::vector<QString> savepoints;
     int savepointCounter = 0;
     int nestLevel = 0;
+    // Identity values: SCOPE_IDENTITY() per open scope (the batch, then one
+    // per procedure call, innermost last) and @@IDENTITY for the session.
+    // The update hook notes the last row an INSERT added; runQuery decides
+    // after the statement whether that table has an identity column.
+    std::vector<Value> scopeIdentities{Value()};
+    Value lastIdentity;
+    bool inserted = false;
+    QByteArray insertedSchema;
+    QByteArray insertedTable;
+    std::int64_t insertedRowid = 0;
+    std::map<QByteArray, bool> identityTables; // "schema.table", cleared by DDL
+    void noteIdentity();
     std::optional<SqlMessage> caughtError;
     bool sysTablesReady = false;
     struct Prepared {

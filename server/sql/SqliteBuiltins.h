@@ -69,6 +69,13 @@ inline std::int64_t intArg(sqlite3_value* v) {
 }
 
 inline std::optional<QDateTime> dateArg(sqlite3_value* v) {
+    // Stored dates are text in one fixed form: read them without the general
+    // conversion (date arithmetic over whole tables runs through here).
+    if (sqlite3_value_type(v) == SQLITE_TEXT) {
+        const auto* p = reinterpret_cast<const char*>(sqlite3_value_text(v));
+        if (auto d = parseStoredDateTime(p, sqlite3_value_bytes(v)))
+            return d;
+    }
     const Value raw = fromSqlite(v);
     const Value d = convertValue(raw, TypeSpec{SqlType::DateTime});
     if (isNull(d))

@@ -117,6 +117,13 @@ OdbcType odbcType(const TypeSpec& t, QStringView declared, bool odbc3) {
         return {odbc3 ? 93 : 11, QStringLiteral("datetime"), 23, 16};
     case SqlType::DateTime2:
         return {odbc3 ? 93 : 11, QStringLiteral("datetime2"), 27, 16};
+    case SqlType::Time:
+        // SQL_SS_TIME2; an ODBC 2 client reads it as text.
+        return {odbc3 ? -154 : -9, QStringLiteral("time"), 8 + (t.scale > 0 ? t.scale + 1 : 0), 16};
+    case SqlType::DateTimeOffset:
+        // SQL_SS_TIMESTAMPOFFSET
+        return {odbc3 ? -155 : -9, QStringLiteral("datetimeoffset"), 26 + (t.scale > 0 ? t.scale + 1 : 0),
+                20};
     case SqlType::VarBinary:
         if (n < 0)
             return {-4, QStringLiteral("varbinary(max)"), 2147483647, 2147483647};
@@ -150,16 +157,18 @@ void appendDescription(std::vector<Value>& row, const Described& d, bool odbc3) 
     const SqlType k = d.type.type;
     const bool dateLike = k == SqlType::Date || k == SqlType::DateTime || k == SqlType::DateTime2;
     const bool textLike = k == SqlType::VarChar || k == SqlType::NVarChar || k == SqlType::VarBinary;
+    const bool timeLike = k == SqlType::Time || k == SqlType::DateTimeOffset;
     Value scale;
-    if (k == SqlType::Decimal || k == SqlType::Money)
+    if (k == SqlType::Decimal || k == SqlType::Money || timeLike)
         scale = std::int64_t(d.type.scale);
     else if (dateLike)
         scale = std::int64_t(3);
     row.insert(row.end(),
                {std::int64_t(t.dataType), d.identity ? t.name + QStringLiteral(" identity") : t.name,
                 std::int64_t(t.precision), std::int64_t(t.length), scale,
-                textLike || dateLike ? Value() : Value(std::int64_t(10)), std::int64_t(d.nullable ? 1 : 0),
-                Value(), d.defaultText, std::int64_t(dateLike ? 9 : t.dataType),
+                textLike || dateLike || timeLike ? Value() : Value(std::int64_t(10)),
+                std::int64_t(d.nullable ? 1 : 0), Value(), d.defaultText,
+                std::int64_t(dateLike ? 9 : t.dataType),
                 dateLike ? Value(std::int64_t(k == SqlType::Date ? 1 : 3)) : Value(),
                 textLike ? Value(std::int64_t(t.length)) : Value(), std::int64_t(d.ordinal),
                 d.nullable ? QStringLiteral("YES") : QStringLiteral("NO"), std::int64_t(0)});
@@ -193,6 +202,8 @@ struct TypeRow {
 };
 
 const TypeRow kTypes[] = {
+    {"datetimeoffset", -9, -155, 34, "'", "'", "scale", 0, 3, -1, 0, -1, 0, 7, -155, 0, -1, 0},
+    {"time", -9, -154, 16, "'", "'", "scale", 0, 3, -1, 0, -1, 0, 7, -154, 0, -1, 0},
     {"sql_variant", -150, -150, 8000, nullptr, nullptr, nullptr, 0, 2, -1, 0, -1, 0, 0, -150, -1, 10, 0},
     {"uniqueidentifier", -11, -11, 36, "'", "'", nullptr, 0, 2, -1, 0, -1, -1, -1, -11, -1, -1, 0},
     {"ntext", -10, -10, 1073741823, "N'", "'", nullptr, 0, 1, -1, 0, -1, -1, -1, -10, -1, -1, 0},

@@ -15,6 +15,10 @@ Value Session::Impl::systemVariable(const QString& name) {
         return std::int64_t(login.spid);
     if (name == u"NESTLEVEL")
         return std::int64_t(nestLevel);
+    if (name == u"SCOPE_IDENTITY")
+        return scopeIdentities.back();
+    if (name == u"IDENTITY")
+        return lastIdentity;
     if (name == u"OPTIONS")
         return std::int64_t(options | (nocount ? 512 : 0));
     if (name.startsWith(QStringLiteral("PROPERTY:")))

@@ -30,6 +30,8 @@ enum class SqlType {
     Date,
     DateTime,
     DateTime2,
+    Time,           // scale in the column or parameter; the value is text
+    DateTimeOffset, // as Time
     VarBinary,
 };
 

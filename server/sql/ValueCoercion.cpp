@@ -55,6 +55,12 @@ ColumnInfo Session::Impl::columnFor(const TypeSpec& t) {
         c.precision = 27;
         c.scale = 7;
         break;
+    case SqlType::Time:
+        c.precision = 8 + (t.scale > 0 ? t.scale + 1 : 0);
+        break;
+    case SqlType::DateTimeOffset:
+        c.precision = 26 + (t.scale > 0 ? t.scale + 1 : 0);
+        break;
     default:
         break;
     }

@@ -76,7 +76,8 @@ QString sourceTypeName(const Value& v) {
 }
 
 SqlMessage conversionFailed(const Value& v, const TypeSpec& to) {
-    if (to.type == SqlType::Date || to.type == SqlType::DateTime || to.type == SqlType::DateTime2)
+    if (to.type == SqlType::Date || to.type == SqlType::DateTime || to.type == SqlType::DateTime2 ||
+        to.type == SqlType::Time || to.type == SqlType::DateTimeOffset)
         return makeError(
             241, 16,
             QStringLiteral("Conversion failed when converting date and/or time from character string."));
@@ -285,6 +286,8 @@ Value convertValue(const Value& v, const TypeSpec& to, int style) {
         switch (v.index()) {
         case 4: {
             auto p = parseDateTime(std::get<QString>(v), style);
+            if (!p) // a time or datetimeoffset: its local clock
+                p = localDateTimeOf(v);
             if (!p)
                 throw conversionFailed(v, to);
             dt = *p;
@@ -314,6 +317,27 @@ Value convertValue(const Value& v, const TypeSpec& to, int style) {
         if (to.type == SqlType::Date)
             return dt.date();
         return dt;
+    }
+    case SqlType::Time:
+    case SqlType::DateTimeOffset: {
+        if (v.index() != 4 && v.index() != 6 && v.index() != 7)
+            throw makeError(529, 16,
+                            QStringLiteral("Explicit conversion from data type %1 to %2 is not allowed.")
+                                .arg(sourceTypeName(v), typeName(to.type)));
+        if (to.type == SqlType::Time) {
+            if (v.index() == 6)
+                throw makeError(
+                    529, 16,
+                    QStringLiteral("Explicit conversion from data type date to time is not allowed."));
+            const auto ticks = timeTicksOf(v);
+            if (!ticks)
+                throw conversionFailed(v, to);
+            return timeText(roundTicks(*ticks, to.scale) % kTicksPerDay, to.scale);
+        }
+        const auto value = offsetDateTimeOf(v);
+        if (!value)
+            throw conversionFailed(v, to);
+        return offsetDateTimeText(*value, to.scale);
     }
     case SqlType::VarBinary: {
         QByteArray bytes;

@@ -48,7 +48,10 @@ std::optional<TypeSpec> typeFromName(const QString& rawName, int arg1, int arg2)
         t.type = SqlType::DateTime;
     else if (name == u"DATETIME2")
         t.type = SqlType::DateTime2;
-    else if (name == u"VARBINARY" || name == u"BINARY")
+    else if (name == u"TIME" || name == u"DATETIMEOFFSET") {
+        t.type = name == u"TIME" ? SqlType::Time : SqlType::DateTimeOffset;
+        t.scale = arg1 >= 0 && arg1 <= 7 ? arg1 : 7;
+    } else if (name == u"VARBINARY" || name == u"BINARY")
         return text(SqlType::VarBinary, 8000);
     else if (name == u"IMAGE" || name == u"BLOB")
         return text(SqlType::VarBinary, -1);
@@ -124,6 +127,10 @@ QString typeName(SqlType type) {
         return QStringLiteral("datetime");
     case SqlType::DateTime2:
         return QStringLiteral("datetime2");
+    case SqlType::Time:
+        return QStringLiteral("time");
+    case SqlType::DateTimeOffset:
+        return QStringLiteral("datetimeoffset");
     case SqlType::VarBinary:
         return QStringLiteral("varbinary");
     }

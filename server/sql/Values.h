@@ -79,6 +79,27 @@ std::optional<QDateTime> parseDateTime(QStringView text, int style = -1);
 // CONVERT(varchar, date, style) text.
 QString formatDateStyle(const QDateTime& value, int style);
 
+// time and datetimeoffset values are text in the engine:
+// "hh:mm:ss[.fffffff]" and "yyyy-MM-dd hh:mm:ss[.fffffff] +hh:mm", as many
+// fraction digits as the scale. Times count in ticks of 100 ns.
+inline constexpr std::int64_t kTicksPerDay = 864000000000LL;
+// Rounded to the scale's last digit (half up); may reach kTicksPerDay.
+std::int64_t roundTicks(std::int64_t ticks, int scale);
+QString timeText(std::int64_t ticks, int scale);
+// The time of day of a time, datetime or datetimeoffset value, or of text
+// that is one ("8:05 PM", "2026-03-10 14:05:06.1234567 +03:00").
+std::optional<std::int64_t> timeTicksOf(const Value& value);
+struct OffsetDateTime {
+    QDate date;
+    std::int64_t ticks = 0; // the local time of day
+    int offsetMinutes = 0;  // from UTC, -840..840
+};
+// A date defaults to 1900-01-01, the offset to +00:00.
+std::optional<OffsetDateTime> offsetDateTimeOf(const Value& value);
+QString offsetDateTimeText(OffsetDateTime value, int scale);
+// The local date and time of such text, its offset dropped.
+std::optional<QDateTime> localDateTimeOf(const Value& value);
+
 // Plain text of a value (numbers as SQL Server prints them).
 QString valueText(const Value& value);
 QString doubleText(double value);

@@ -210,6 +210,14 @@ WireType wireType(SqlType sqlType, int length, int precision, int scale, bool fi
         t.scale = 7;
         t.size = 8;
         break;
+    case SqlType::Time:
+    case SqlType::DateTimeOffset: {
+        t.id = sqlType == SqlType::Time ? type::TimeN : type::DateTimeOffsetN;
+        t.scale = static_cast<std::uint8_t>(scale < 0 || scale > 7 ? 7 : scale);
+        const int timeBytes = t.scale <= 2 ? 3 : t.scale <= 4 ? 4 : 5;
+        t.size = timeBytes + (sqlType == SqlType::Time ? 0 : 5);
+        break;
+    }
     case SqlType::VarChar:
         t.id = type::BigVarChr;
         t.plp = length < 0 || length > 8000;
@@ -256,6 +264,8 @@ void putTypeInfo(QByteArray& out, const WireType& t) {
     case type::DateN:
         break;
     case type::DateTime2N:
+    case type::TimeN:
+    case type::DateTimeOffsetN:
         put8(out, t.scale);
         break;
     case type::BigVarChr:
@@ -470,6 +480,51 @@ void putValue(QByteArray& out, const WireType& t, const Value& value) {
         w.u8(static_cast<std::uint8_t>(units >> 32));
         w.u8(static_cast<std::uint8_t>(days));
         w.u16(static_cast<std::uint16_t>(days >> 8));
+        return w.flush(out);
+    }
+    case SqlType::Time:
+    case SqlType::DateTimeOffset: {
+        // The time in units of the scale, then (datetimeoffset) the UTC date
+        // and the offset in minutes.
+        sql::OffsetDateTime v;
+        if (t.sqlType == SqlType::Time) {
+            const auto ticks = sql::timeTicksOf(value);
+            if (!ticks)
+                return putNull(out, t);
+            v.ticks = *ticks;
+        } else {
+            const auto read = sql::offsetDateTimeOf(value);
+            if (!read)
+                return putNull(out, t);
+            v = *read;
+        }
+        std::int64_t ticks = sql::roundTicks(v.ticks, t.scale);
+        if (t.sqlType == SqlType::Time) {
+            ticks %= sql::kTicksPerDay;
+        } else {
+            ticks -= std::int64_t(v.offsetMinutes) * 60 * 10000000;
+            while (ticks < 0) {
+                ticks += sql::kTicksPerDay;
+                v.date = v.date.addDays(-1);
+            }
+            while (ticks >= sql::kTicksPerDay) {
+                ticks -= sql::kTicksPerDay;
+                v.date = v.date.addDays(1);
+            }
+        }
+        std::uint64_t units = static_cast<std::uint64_t>(ticks);
+        for (int i = t.scale; i < 7; ++i)
+            units /= 10;
+        const int timeBytes = t.size - (t.sqlType == SqlType::Time ? 0 : 5);
+        w.u8(static_cast<std::uint8_t>(t.size));
+        for (int i = 0; i < timeBytes; ++i)
+            w.u8(static_cast<std::uint8_t>(units >> (8 * i)));
+        if (t.sqlType == SqlType::DateTimeOffset) {
+            const auto days = static_cast<std::uint32_t>(daysSince0001(v.date));
+            w.u8(static_cast<std::uint8_t>(days));
+            w.u16(static_cast<std::uint16_t>(days >> 8));
+            w.u16(static_cast<std::uint16_t>(static_cast<std::int16_t>(v.offsetMinutes)));
+        }
         return w.flush(out);
     }
     case SqlType::VarChar: {
@@ -770,7 +825,9 @@ Param readParam(Reader& in) {
     case type::TimeN:
     case type::DateTime2N:
     case type::DateTimeOffsetN: {
-        p.type = id == type::TimeN ? SqlType::NVarChar : SqlType::DateTime2;
+        p.type = id == type::TimeN             ? SqlType::Time
+                 : id == type::DateTimeOffsetN ? SqlType::DateTimeOffset
+                                               : SqlType::DateTime2;
         p.scale = in.u8();
         if (p.scale > 7)
             throw ProtocolError("bad time scale");
@@ -784,25 +841,34 @@ Param readParam(Reader& in) {
         std::uint64_t units = in.uint(timeBytes > 4 ? 4 : timeBytes);
         if (timeBytes == 5)
             units |= static_cast<std::uint64_t>(in.u8()) << 32;
-        std::uint64_t div = 1;
-        for (int i = 0; i < 7 - p.scale; ++i)
-            div *= 10;
-        const std::uint64_t ms100ns = units * div; // 100 ns units
-        const QTime time = QTime::fromMSecsSinceStartOfDay(static_cast<int>((ms100ns / 10000) % 86400000));
+        for (int i = p.scale; i < 7; ++i)
+            units *= 10;
+        const auto ticks = static_cast<std::int64_t>(units); // 100 ns
+        if (ticks >= sql::kTicksPerDay)
+            throw ProtocolError("time of day beyond 24 hours");
         if (id == type::TimeN) {
-            p.length = 16;
-            p.value = time.toString(QStringLiteral("HH:mm:ss.zzz"));
+            p.value = sql::timeText(ticks, p.scale);
             return p;
         }
         const QDate date = dateFrom0001(static_cast<std::int32_t>(in.uint(3)));
-        QDateTime dt(date, time);
         if (id == type::DateTimeOffsetN) {
             const auto offsetMinutes = static_cast<std::int16_t>(in.u16());
-            // Stored in UTC; shown as the local wall clock of the given offset.
-            dt = QDateTime(date, time, Qt::UTC).addSecs(offsetMinutes * 60);
-            dt = QDateTime(dt.date(), dt.time());
+            if (offsetMinutes < -840 || offsetMinutes > 840)
+                throw ProtocolError("bad time zone offset");
+            // Sent in UTC; kept as the local clock of the given offset.
+            std::int64_t local = ticks + std::int64_t(offsetMinutes) * 60 * 10000000;
+            QDate day = date;
+            if (local < 0) {
+                local += sql::kTicksPerDay;
+                day = day.addDays(-1);
+            } else if (local >= sql::kTicksPerDay) {
+                local -= sql::kTicksPerDay;
+                day = day.addDays(1);
+            }
+            p.value = sql::offsetDateTimeText(sql::OffsetDateTime{day, local, offsetMinutes}, p.scale);
+            return p;
         }
-        p.value = dt;
+        p.value = QDateTime(date, QTime::fromMSecsSinceStartOfDay(static_cast<int>(ticks / 10000)), Qt::UTC);
         return p;
     }
     case type::BigVarChr:

@@ -17,6 +17,9 @@
 namespace {
 
 const QString kTurkish = QStringLiteral("Çıktı: ŞĞİ öçü");
+// The driver's codes of time(n) and datetimeoffset(n) columns and parameters.
+constexpr int kSqlSsTime2 = -154;
+constexpr int kSqlSsTimestampOffset = -155;
 
 // A procedure of the test: one result set, two output parameters and a
 // return status, so every part of a procedure reply is exercised.
@@ -875,6 +878,174 @@ private slots:
             const QString why = q.lastError().nativeErrorCode() + u' ' + q.lastError().text();
             QVERIFY2(why.startsWith(expected), qPrintable(why));
         }
+    }
+
+    // time and datetimeoffset columns, variables and conversions travel as
+    // their own wire types: the driver describes them as SQL_SS_TIME2 and
+    // SQL_SS_TIMESTAMPOFFSET with the declared scale and reads them as text.
+    void timeTypes_data() {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<int>("type");     // SQLDescribeCol; 0: an error is expected
+        QTest::addColumn<int>("digits");   // decimal digits (the scale)
+        QTest::addColumn<QString>("text"); // SQLGetData as SQL_C_CHAR, or the error's start
+        QTest::newRow("time(7)") << "SELECT CAST('13:45:07.1234567' AS time)" << kSqlSsTime2 << 7
+                                 << "13:45:07.1234567";
+        QTest::newRow("time(0) rounds")
+            << "SELECT CAST('13:45:07.5' AS time(0))" << kSqlSsTime2 << 0 << "13:45:08";
+        QTest::newRow("a variable, AM/PM")
+            << "DECLARE @t time(3) = '8:05 PM' SELECT @t" << kSqlSsTime2 << 3 << "20:05:00.000";
+        QTest::newRow("time of a datetime")
+            << "SELECT CAST(CAST('2026-03-10 07:30:15.250' AS datetime2) AS time(2))" << kSqlSsTime2 << 2
+            << "07:30:15.25";
+        QTest::newRow("column") << "SELECT t FROM tds_zaman" << kSqlSsTime2 << 2 << "07:30:15.26";
+        QTest::newRow("datetimeoffset column")
+            << "SELECT d FROM tds_zaman" << kSqlSsTimestampOffset << 3 << "2026-03-10 14:05:06.789 +03:00";
+        QTest::newRow("datetimeoffset, west of Greenwich")
+            << "SELECT CAST('2026-12-31 22:00:00 -05:00' AS datetimeoffset(0))" << kSqlSsTimestampOffset << 0
+            << "2026-12-31 22:00:00 -05:00";
+        QTest::newRow("to datetime keeps the local clock")
+            << "SELECT CONVERT(varchar(30), CAST(d AS datetime), 120) FROM tds_zaman" << SQL_VARCHAR << 0
+            << "2026-03-10 14:05:06";
+        QTest::newRow("as text")
+            << "SELECT CONVERT(varchar(40), d) + '|' + CONVERT(varchar(20), t) FROM tds_zaman" << SQL_VARCHAR
+            << 0 << "2026-03-10 14:05:06.789 +03:00|07:30:15.26";
+        QTest::newRow("not a time") << "SELECT CAST('25:61' AS time)" << 0 << 0 << "Conversion failed";
+        QTest::newRow("offset beyond 14 hours")
+            << "SELECT CAST('2026-01-01 10:00 +15:00' AS datetimeoffset)" << 0 << 0 << "Conversion failed";
+    }
+    void timeTypes() {
+        QFETCH(QString, sql);
+        QFETCH(int, type);
+        QFETCH(int, digits);
+        QFETCH(QString, text);
+        QVERIFY(
+            StandinServer::query(
+                m_db, QStringLiteral("DROP TABLE IF EXISTS tds_zaman CREATE TABLE tds_zaman (t time(2), d "
+                                     "datetimeoffset(3)) INSERT INTO tds_zaman VALUES ('07:30:15.26', "
+                                     "'2026-03-10 14:05:06.789 +03:00')"))
+                .isActive());
+        OdbcStatement o;
+        QVERIFY2(o.connect(m_server->connectionString()), qPrintable(o.error));
+        QByteArray q = sql.toUtf8();
+        const SQLRETURN r = SQLExecDirect(o.stmt, reinterpret_cast<SQLCHAR*>(q.data()), SQL_NTS);
+        if (type == 0) {
+            QVERIFY(!SQL_SUCCEEDED(r) || !SQL_SUCCEEDED(SQLFetch(o.stmt)));
+            o.fail(SQL_HANDLE_STMT, o.stmt);
+            QVERIFY2(o.error.contains(text), qPrintable(o.error));
+            return;
+        }
+        QVERIFY2(SQL_SUCCEEDED(r), qPrintable((o.fail(SQL_HANDLE_STMT, o.stmt), o.error)));
+        SQLCHAR name[64];
+        SQLSMALLINT nameLength = 0, dataType = 0, decimals = 0, nullable = 0;
+        SQLULEN size = 0;
+        QVERIFY(SQL_SUCCEEDED(SQLDescribeCol(o.stmt, 1, name, sizeof name, &nameLength, &dataType, &size,
+                                             &decimals, &nullable)));
+        if (type != SQL_VARCHAR) { // text rows check the text only
+            QCOMPARE(int(dataType), type);
+            QCOMPARE(int(decimals), digits);
+        }
+        QVERIFY(SQL_SUCCEEDED(SQLFetch(o.stmt)));
+        char buf[128] = {};
+        SQLLEN got = 0;
+        QVERIFY(SQL_SUCCEEDED(SQLGetData(o.stmt, 1, SQL_C_CHAR, buf, sizeof buf, &got)));
+        QCOMPARE(QString::fromLatin1(buf), text);
+    }
+
+    // Bound time and datetimeoffset parameters arrive with their scale and
+    // offset and come back unchanged.
+    void timeParameters_data() {
+        QTest::addColumn<int>("sqlType");
+        QTest::addColumn<int>("scale");
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("time(7)") << kSqlSsTime2 << 7 << "23:59:59.9999999"
+                                 << "23:59:59.9999999";
+        // The driver sends values given as text with scale 7, and reads no
+        // zone offset from text (the offsets' wire form: tst_tds_wire).
+        QTest::newRow("time(0)") << kSqlSsTime2 << 0 << "06:07:08"
+                                 << "06:07:08.0000000";
+        QTest::newRow("datetimeoffset") << kSqlSsTimestampOffset << 3 << "2026-03-10 01:30:00.125"
+                                        << "2026-03-10 01:30:00.1250000 +00:00";
+    }
+    void timeParameters() {
+        QFETCH(int, sqlType);
+        QFETCH(int, scale);
+        QFETCH(QString, value);
+        QFETCH(QString, expected);
+        OdbcStatement o;
+        QVERIFY2(o.connect(m_server->connectionString()), qPrintable(o.error));
+        QByteArray in = value.toLatin1();
+        SQLLEN inLength = SQL_NTS;
+        const SQLULEN columnSize =
+            sqlType == kSqlSsTime2 ? 8 + (scale ? scale + 1 : 0) : 26 + (scale ? scale + 1 : 0);
+        QVERIFY(SQL_SUCCEEDED(SQLBindParameter(o.stmt, 1, SQL_PARAM_INPUT, SQL_C_CHAR, SQLSMALLINT(sqlType),
+                                               columnSize, SQLSMALLINT(scale), in.data(), in.size() + 1,
+                                               &inLength)));
+        QByteArray q("SELECT CONVERT(varchar(40), ?)");
+        const SQLRETURN r = SQLExecDirect(o.stmt, reinterpret_cast<SQLCHAR*>(q.data()), SQL_NTS);
+        QVERIFY2(SQL_SUCCEEDED(r), qPrintable((o.fail(SQL_HANDLE_STMT, o.stmt), o.error)));
+        QVERIFY(SQL_SUCCEEDED(SQLFetch(o.stmt)));
+        char buf[64] = {};
+        SQLLEN got = 0;
+        QVERIFY(SQL_SUCCEEDED(SQLGetData(o.stmt, 1, SQL_C_CHAR, buf, sizeof buf, &got)));
+        QCOMPARE(QString::fromLatin1(buf), expected);
+    }
+
+    // SCOPE_IDENTITY() is the last identity value inserted in the same
+    // scope (the batch, or one procedure call); @@IDENTITY the session's
+    // last. Both start as NULL; inserts into a table without an identity do
+    // not count for SCOPE_IDENTITY().
+    void scopeIdentity_data() {
+        QTest::addColumn<QString>("batch");
+        QTest::addColumn<QString>("expected"); // first row's columns joined by '|'; NULL as "-"
+        QTest::newRow("nothing inserted yet") << "SELECT SCOPE_IDENTITY(), @@IDENTITY"
+                                              << "-|-";
+        QTest::newRow("after an identity insert")
+            << "INSERT INTO tds_kimlik (ad) VALUES ('a') INSERT INTO tds_kimlik (ad) VALUES ('b') "
+               "SELECT SCOPE_IDENTITY(), @@IDENTITY"
+            << "2|2";
+        QTest::newRow("a table without identity leaves it")
+            << "INSERT INTO tds_kimlik (ad) VALUES ('a') INSERT INTO tds_kayit VALUES (70) "
+               "SELECT SCOPE_IDENTITY(), @@IDENTITY"
+            << "1|-";
+        QTest::newRow("a procedure's insert is not the caller's")
+            << "INSERT INTO tds_kimlik (ad) VALUES ('a') DECLARE @ic INT "
+               "EXEC tds_kimlik_ekle @ic OUTPUT SELECT SCOPE_IDENTITY(), @@IDENTITY, @ic"
+            << "1|2|2";
+        QTest::newRow("nothing in this scope yet, something in the callee")
+            << "DECLARE @ic INT EXEC tds_kimlik_ekle @ic OUTPUT SELECT SCOPE_IDENTITY(), @ic"
+            << "-|1";
+        QTest::newRow("insert from a select gives the last one")
+            << "INSERT INTO tds_kimlik (ad) SELECT 'x' UNION ALL SELECT 'y' UNION ALL SELECT 'z' "
+               "SELECT CAST(SCOPE_IDENTITY() AS INT)"
+            << "3";
+    }
+    void scopeIdentity() {
+        QFETCH(QString, batch);
+        QFETCH(QString, expected);
+        QVERIFY(StandinServer::query(
+                    m_db, QStringLiteral("DROP TABLE IF EXISTS tds_kimlik DROP TABLE IF EXISTS tds_kayit "
+                                         "CREATE TABLE tds_kimlik (id INT IDENTITY(1,1) PRIMARY KEY, ad "
+                                         "VARCHAR(10)) CREATE TABLE tds_kayit (n int)"))
+                    .isActive());
+        QVERIFY(
+            StandinServer::query(
+                m_db, QStringLiteral("CREATE OR ALTER PROCEDURE tds_kimlik_ekle @ic INT OUTPUT AS BEGIN "
+                                     "INSERT INTO tds_kimlik (ad) VALUES ('p') SET @ic = SCOPE_IDENTITY() "
+                                     "END"))
+                .isActive());
+        QSqlQuery q = StandinServer::query(m_db, QStringLiteral("SET NOCOUNT ON ") + batch);
+        QVERIFY2(q.isActive(), qPrintable(q.lastError().text()));
+        QVERIFY(q.next());
+        QStringList got;
+        for (int i = 0; i < q.record().count(); ++i)
+            got << (q.isNull(i) ? QStringLiteral("-") : QString::number(q.value(i).toLongLong()));
+        q.finish();
+        QCOMPARE(got.join(u'|'), expected);
+        // The next batch is a new scope.
+        QSqlQuery next = StandinServer::query(m_db, QStringLiteral("SELECT SCOPE_IDENTITY()"));
+        QVERIFY(next.next());
+        QVERIFY(next.isNull(0));
     }
 
 private:

@@ -113,6 +113,19 @@ private slots:
                                    << QVariant(QByteArray("\x00\xFF\x10", 3));
         QTest::newRow("varbinary max")
             << SqlType::VarBinary << -1 << 0 << 0 << QVariant(QByteArray(70000, '\x89'));
+        QTest::newRow("time(7)") << SqlType::Time << 0 << 0 << 7
+                                 << QVariant(QStringLiteral("13:45:07.1234567"));
+        QTest::newRow("time(0)") << SqlType::Time << 0 << 0 << 0 << QVariant(QStringLiteral("00:00:00"));
+        QTest::newRow("time(3), last tick of the day")
+            << SqlType::Time << 0 << 0 << 3 << QVariant(QStringLiteral("23:59:59.999"));
+        // Sent in UTC: the day before, and the year after.
+        QTest::newRow("datetimeoffset east") << SqlType::DateTimeOffset << 0 << 0 << 3
+                                             << QVariant(QStringLiteral("2026-03-10 01:30:00.125 +03:00"));
+        QTest::newRow("datetimeoffset west") << SqlType::DateTimeOffset << 0 << 0 << 0
+                                             << QVariant(QStringLiteral("2026-12-31 22:00:00 -05:30"));
+        QTest::newRow("datetimeoffset at the limit")
+            << SqlType::DateTimeOffset << 0 << 0 << 7
+            << QVariant(QStringLiteral("0001-01-01 14:00:00.0000000 +14:00"));
         QTest::newRow("null int") << SqlType::Int << 0 << 0 << 0 << QVariant();
         QTest::newRow("null decimal") << SqlType::Decimal << 0 << 18 << 2 << QVariant();
         QTest::newRow("null datetime2") << SqlType::DateTime2 << 0 << 0 << 0 << QVariant();
