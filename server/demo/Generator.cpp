@@ -5,6 +5,7 @@
 #include "DemoSupport.h"
 #include "FinanceObjects.h"
 #include "MessageObjects.h"
+#include "OrderTrackingObjects.h"
 #include "SchemaScripts.h"
 #include "SqliteFile.h"
 #include "Vocabulary.h"
@@ -842,6 +843,8 @@ void createDatabases(const QString& companyPath, const QString& erpPath, const D
         company.exec(utf8(readDemoSql(QStringLiteral("order_objects.sql"))));
         if (options.withContent)
             company.exec(utf8(readDemoSql(QStringLiteral("order_content.sql"))));
+        // Orders to follow: every state, ERP order lines, the ERP's account card.
+        createOrderTrackingContent(company, erp, options.withContent, today);
         writeSchemaRow(company, kCompanyDatabase, options, today);
         writeSchemaRow(erp, kErpDatabase, options, today);
         for (SqliteFile* file : {&company, &erp})

@@ -34,16 +34,10 @@ JOIN (SELECT 1 AS N, '-105 days' AS FATURA, '-75 days' AS VADE, 0.30 AS PAY
       UNION ALL SELECT 4, '-10 days', '+20 days', 0.20) P
 WHERE B.BAKIYE > 0;
 
--- Orders: one waiting order for one customer in five, one transferred order
--- for one customer in four (ERP number "B2B" + twelve digits).
-INSERT INTO tb_siparis (cari_kodu, kayit_carikodu, tarih, plasiyermi, plasiyer_kodu, kosul_kodu, siparis_not,
-                        SUBE_KODU, DEPO_KODU, brut_toplam, iskonto, kdv, genel_toplam, onaylanmis)
-SELECT C.CARI_KOD, C.CARI_KOD, datetime(B.SON_HAREKET_TARIHI, '-' || (C.rowid % 9) || ' days'), 'H', '',
-       C.KOSUL_KODU, '', 0, 1, 1000 + (C.rowid * 37) % 9000, 0, ROUND((1000 + (C.rowid * 37) % 9000) * 0.2, 2),
-       ROUND((1000 + (C.rowid * 37) % 9000) * 1.2, 2), 'H'
-FROM TB_CARISABIT C JOIN TB_CARIBAKIYE B ON B.CARI_KOD = C.CARI_KOD
-WHERE C.rowid % 5 = 0 OR C.CARI_KOD = 'BAYI01';
-
+-- Orders transferred earlier: one for one customer in four (ERP number
+-- "B2B" + twelve digits), for the order lookups. The demo dealer's orders,
+-- with their lines, and the waiting orders of the back office come from
+-- OrderTrackingObjects.cpp.
 INSERT INTO tb_siparis (cari_kodu, kayit_carikodu, tarih, plasiyermi, plasiyer_kodu, kosul_kodu, siparis_not,
                         SUBE_KODU, DEPO_KODU, brut_toplam, iskonto, kdv, genel_toplam, onaylanmis, entegre,
                         entegre_no, onay_tarih, aktaran)
@@ -52,4 +46,4 @@ SELECT C.CARI_KOD, C.CARI_KOD, datetime(B.SON_HAREKET_TARIHI, '-' || (10 + C.row
        ROUND((2000 + (C.rowid * 53) % 8000) * 1.2, 2), 'E', 'E', 'B2B' || printf('%012d', C.rowid),
        datetime(B.SON_HAREKET_TARIHI, '-' || (9 + C.rowid % 20) || ' days'), 'DESTEK'
 FROM TB_CARISABIT C JOIN TB_CARIBAKIYE B ON B.CARI_KOD = C.CARI_KOD
-WHERE C.rowid % 4 = 0 OR C.CARI_KOD = 'BAYI01';
+WHERE C.rowid % 4 = 0 AND C.CARI_KOD <> 'BAYI01';

@@ -58,7 +58,7 @@ CREATE UNIQUE INDEX UX_SEPET_SATIR ON tb_sepet (cari_kodu, stok_kodu);
 
 -- Order headers sent from the basket; onaylanmis: 'H' waiting for transfer,
 -- 'E' transferred into the ERP (entegre_no is the ERP document number),
--- 'X' transfer failed, 'S' deleted by the back office.
+-- 'X' transfer failed (HATAACK: why), 'S' deleted by the back office.
 CREATE TABLE tb_siparis (
     siparis_no INTEGER PRIMARY KEY AUTOINCREMENT,
     cari_kodu VARCHAR(35) NOT NULL COLLATE NOCASE,
@@ -83,7 +83,8 @@ CREATE TABLE tb_siparis (
     onay_tarih DATETIME,
     muhasebe_onay VARCHAR(1), onaylayan VARCHAR(35),
     kilitli VARCHAR(1) NOT NULL DEFAULT 'H', kilit_sifre VARCHAR(50), kilit_aciklama NVARCHAR(250),
-    kilit_kullanici VARCHAR(35)
+    kilit_kullanici VARCHAR(35),
+    HATAACK NVARCHAR(1000)
 );
 CREATE INDEX IX_SIPARIS_CARI ON tb_siparis (cari_kodu, onaylanmis);
 

@@ -94,3 +94,23 @@ CREATE TABLE tb_sevktipi (
     SEVK_DETAY NVARCHAR(100),
     PLASIYER BIT NOT NULL DEFAULT 0
 );
+
+-- Decisions on open ERP order lines (the order-balance operations): islem
+-- 'SEVK' ship or 'IPTAL' cancel; durum 'A' open, 'K' closed. siparis_no is
+-- the ERP order number (FISNO) of the line.
+CREATE TABLE tb_siparisbakiyeislem (
+    inc_key_no INTEGER PRIMARY KEY AUTOINCREMENT,
+    cari_kod VARCHAR(35) NOT NULL COLLATE NOCASE,
+    islem_tarih DATETIME,
+    stok_kodu VARCHAR(35) NOT NULL COLLATE NOCASE,
+    siparis_no VARCHAR(15) COLLATE NOCASE,
+    kalan_miktar FLOAT NOT NULL DEFAULT 0,
+    islem VARCHAR(5) NOT NULL,
+    durum VARCHAR(1) NOT NULL DEFAULT 'A',
+    ACIKLAMA NVARCHAR(200),
+    KAYITID VARCHAR(35) COLLATE NOCASE,
+    TERMINALNO INT,
+    kapatan_kullanici VARCHAR(35),
+    kapatma_tarihi DATETIME
+);
+CREATE INDEX IX_SIPARISBAKIYEISLEM_CARI ON tb_siparisbakiyeislem (cari_kod, durum);
