@@ -60,7 +60,7 @@ void Rapor::degiskenAyarla(const QString& ad, const QString& deger) {
     m_degerler.insert(ad, deger);
 }
 
-Result<QString> Rapor::belge() const {
+Result<Rapor::Parcalar> Rapor::parcalar() const {
     if (!m_bilinmeyenler.isEmpty())
         return raporHatasi(QStringLiteral("%1 raporunda bu değişken yok: %2")
                                .arg(m_sablon.ad, m_bilinmeyenler.join(QStringLiteral(", "))));
@@ -97,40 +97,62 @@ Result<QString> Rapor::belge() const {
         sutun << int(i);
     }
 
-    QString html;
-    html.reserve(256 + m_veri.satirlar.size() * (m_sablon.kolonlar.size() * 40 + 20));
-    html += QStringLiteral("<html><body>\n");
+    Parcalar p;
     for (const RaporSatiri& s : m_sablon.baslik)
-        html += satir(s);
+        p.bas += satir(s);
     if (!m_sablon.kolonlar.isEmpty()) {
-        html += QStringLiteral("<table width=\"100%\" cellspacing=\"0\" cellpadding=\"2\" "
-                               "style=\"border-collapse:collapse;margin-top:6px;\">\n<thead><tr>");
+        p.tabloBasi = QStringLiteral("<table width=\"100%\" cellspacing=\"0\" cellpadding=\"2\" "
+                                     "style=\"border-collapse:collapse;margin-top:6px;\">\n<thead><tr>");
         QStringList hizalar;
         for (const RaporKolonu& k : m_sablon.kolonlar) {
             const bool sag = k.bicim == RaporBicimi::Para || k.bicim == RaporBicimi::Sayi;
             hizalar << (sag ? QStringLiteral(" align=\"right\"") : QString());
-            html += QStringLiteral("<th width=\"%1%\"%2 style=\"border-bottom:1px solid black;\">%3</th>")
-                        .arg(k.genislik)
-                        .arg(hizalar.last(), k.baslik.toHtmlEscaped());
+            p.tabloBasi +=
+                QStringLiteral("<th width=\"%1%\"%2 style=\"border-bottom:1px solid black;\">%3</th>")
+                    .arg(k.genislik)
+                    .arg(hizalar.last(), k.baslik.toHtmlEscaped());
         }
-        html += QStringLiteral("</tr></thead>\n");
+        p.tabloBasi += QStringLiteral("</tr></thead>\n");
+        p.satirlar.reserve(m_veri.satirlar.size());
         for (const QList<QVariant>& r : m_veri.satirlar) {
-            html += QStringLiteral("<tr>");
+            QString tr;
+            tr.reserve(sutun.size() * 40 + 20);
+            tr += QStringLiteral("<tr>");
             for (qsizetype c = 0; c < sutun.size(); ++c) {
                 const qsizetype i = sutun.at(c);
                 const QVariant v = i < r.size() ? r.at(i) : QVariant();
-                html += QStringLiteral("<td") + hizalar.at(c) + QLatin1Char('>') +
-                        raporHucresi(v, m_sablon.kolonlar.at(c).bicim).toHtmlEscaped() +
-                        QStringLiteral("</td>");
+                tr += QStringLiteral("<td") + hizalar.at(c) + QLatin1Char('>') +
+                      raporHucresi(v, m_sablon.kolonlar.at(c).bicim).toHtmlEscaped() +
+                      QStringLiteral("</td>");
             }
-            html += QStringLiteral("</tr>\n");
+            tr += QStringLiteral("</tr>\n");
+            p.satirlar << tr;
         }
-        html += QStringLiteral("</table>\n");
+        p.tabloSonu = QStringLiteral("</table>\n");
     }
     for (const RaporSatiri& s : m_sablon.ozet)
-        html += satir(s);
-    html += QStringLiteral("</body></html>\n");
+        p.son += satir(s);
     if (!eksik.isEmpty())
         return raporHatasi(QStringLiteral("%1 raporunun değişkeni ayarlanmadı: %2").arg(m_sablon.ad, eksik));
-    return html;
+    return p;
+}
+
+QString Rapor::govde(const QString& icerik) {
+    return QStringLiteral("<html><body>\n") + icerik + QStringLiteral("</body></html>\n");
+}
+
+Result<QString> Rapor::belge() const {
+    const Result<Parcalar> p = parcalar();
+    if (!p)
+        return p.error();
+    qsizetype boy = p->bas.size() + p->tabloBasi.size() + p->tabloSonu.size() + p->son.size();
+    for (const QString& s : p->satirlar)
+        boy += s.size();
+    QString icerik;
+    icerik.reserve(boy);
+    icerik += p->bas + p->tabloBasi;
+    for (const QString& s : p->satirlar)
+        icerik += s;
+    icerik += p->tabloSonu + p->son;
+    return govde(icerik);
 }

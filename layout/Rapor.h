@@ -70,6 +70,20 @@ public:
     // bound to a name the data set lacks.
     Result<QString> belge() const;
 
+    // The same document in pieces, for a renderer that pages it itself:
+    // the title lines, the table's opening with its column heads, one
+    // table row per data row, the table's end and the summary lines.
+    // belge() is bas + tabloBasi + satirlar + tabloSonu + son in a body.
+    struct Parcalar {
+        QString bas;
+        QString tabloBasi; // empty for a template without columns
+        QStringList satirlar;
+        QString tabloSonu;
+        QString son;
+    };
+    Result<Parcalar> parcalar() const;
+    static QString govde(const QString& icerik);
+
 private:
     RaporSablonu m_sablon;
     RaporVerisi m_veri;

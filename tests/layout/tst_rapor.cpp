@@ -131,7 +131,9 @@ void TestRapor::ekstrePdfOkunur() {
     QVERIFY(metin.contains(kDusmanca));
     QVERIFY(metin.contains(QStringLiteral("Şişli / İSTANBUL")));
     QVERIFY(metin.contains(QStringLiteral("1.234,56")));
-    QVERIFY(metin.contains(QStringLiteral("Satış faturası çğışöü 139")));
+    // Every row once: none lost or repeated where a page ends.
+    for (int i = 0; i < 140; ++i)
+        QCOMPARE(metin.count(QRegularExpression(QStringLiteral("Satış faturası çğışöü %1\\b").arg(i))), 1);
     for (int i = 1; i <= *sayfa; ++i)
         QVERIFY2(metin.contains(QStringLiteral("Sayfa %1 / %2").arg(i).arg(*sayfa)),
                  qPrintable(QString::number(i)));
