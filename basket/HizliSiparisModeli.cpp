@@ -2,8 +2,6 @@
 
 #include "UrunSunumu.h"
 
-#include <QBrush>
-#include <QColor>
 #include <QLocale>
 
 namespace {
@@ -96,17 +94,6 @@ QVariant THizliSiparisModeli::data(const QModelIndex& index, int role) const {
         if (index.column() == UyariOnayi && u && !u->uyari.isEmpty())
             return s.uyariKabul ? Qt::Checked : Qt::Unchecked;
         return {};
-    }
-    if (role == Qt::ForegroundRole && index.column() == Durum) {
-        switch (s.durum) {
-        case THizliSiparis::Durum::Bulundu:
-        case THizliSiparis::Durum::Eklendi:
-            return QBrush(QColor(0, 110, 0));
-        case THizliSiparis::Durum::Birlesti:
-            return {};
-        default:
-            return QBrush(QColor(180, 0, 0));
-        }
     }
     if (role == Qt::TextAlignmentRole) {
         switch (index.column()) {
