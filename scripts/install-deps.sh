@@ -8,7 +8,7 @@ PACKAGES=(
   qt6-base-dev qt6-base-dev-tools libqt6sql6-odbc libqt6sql6-sqlite qt6-translations-l10n
   unixodbc unixodbc-dev tdsodbc freetds-bin
   libsqlite3-dev sqlite3
-  libssl-dev libcurl4-openssl-dev libxlsxwriter-dev libgsf-1-dev
+  libssl-dev libcurl4-openssl-dev libxlsxwriter-dev libgsf-1-dev liborcus-dev libfreexl-dev
   libbenchmark-dev
   python3-openpyxl python3-xlrd poppler-utils
   xvfb xauth

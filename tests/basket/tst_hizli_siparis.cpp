@@ -12,6 +12,8 @@
 
 using namespace hizli_siparis;
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 TProgramUser bayi(const QString& cari) {
@@ -157,23 +159,23 @@ void TestHizliSiparis::previewOfInputShapes_data() {
     QTest::addColumn<QStringList>("beklenen");
 
     QTest::newRow("tab, header, codes written with blanks and dashes, Turkish letters")
-        << "Stok Kodu\tMiktar\n{P1~}\t2\nşiş 100\t1\nSIS.100\t3\n"
-        << QStringList{"Eklenecek|{P1}|2", "Eklenecek|ŞİŞ-100|4", "Birleştirildi|ŞİŞ-100|3"};
+        << u"Stok Kodu\tMiktar\n{P1~}\t2\nşiş 100\t1\nSIS.100\t3\n"_s
+        << QStringList{u"Eklenecek|{P1}|2"_s, u"Eklenecek|ŞİŞ-100|4"_s, u"Birleştirildi|ŞİŞ-100|3"_s};
     QTest::newRow("semicolon, no header, found / not found / blocked")
-        << "{P2};3\nYOK-999;1\n{SIFIR};1\n{MIN5};7\n{MIN5};1\n"
-        << QStringList{"Eklenecek|{P2}|3", "Bulunamadı||1", "Eklenemez|{SIFIR}|1", "Eklenemez|{MIN5}|8",
-                       "Birleştirildi|{MIN5}|1"};
+        << u"{P2};3\nYOK-999;1\n{SIFIR};1\n{MIN5};7\n{MIN5};1\n"_s
+        << QStringList{u"Eklenecek|{P2}|3"_s, u"Bulunamadı||1"_s, u"Eklenemez|{SIFIR}|1"_s,
+                       u"Eklenemez|{MIN5}|8"_s, u"Birleştirildi|{MIN5}|1"_s};
     QTest::newRow("comma, duplicates of one product merged into the first")
-        << "{P3},1\n{P3~},2\n{P4},5\n{P3},4\n"
-        << QStringList{"Eklenecek|{P3}|7", "Birleştirildi|{P3}|2", "Eklenecek|{P4}|5",
-                       "Birleştirildi|{P3}|4"};
+        << u"{P3},1\n{P3~},2\n{P4},5\n{P3},4\n"_s
+        << QStringList{u"Eklenecek|{P3}|7"_s, u"Birleştirildi|{P3}|2"_s, u"Eklenecek|{P4}|5"_s,
+                       u"Birleştirildi|{P3}|4"_s};
     QTest::newRow("several matches; the brand column chooses")
-        << "Kod;Marka;Adet\nQO-ORTAK-1;;1\nqo ortak 1;beta;2\nQO-ORTAK-1;GAMMA;1\n"
-        << QStringList{"Birden fazla ürün||1", "Eklenecek|{BETA}|2", "Birden fazla ürün||1"};
+        << u"Kod;Marka;Adet\nQO-ORTAK-1;;1\nqo ortak 1;beta;2\nQO-ORTAK-1;GAMMA;1\n"_s
+        << QStringList{u"Birden fazla ürün||1"_s, u"Eklenecek|{BETA}|2"_s, u"Birden fazla ürün||1"_s};
     QTest::newRow("carton question, warning, bad lines")
-        << "{KOLI10}\t7\n{SU}\t1\n{P1}\t-1\n\t4\n{P2}\t2,5\n"
-        << QStringList{"Eklenecek|{KOLI10}|7", "Onay bekliyor|{SU}|1", "Hatalı satır|{P1}|0",
-                       "Hatalı satır||0", "Hatalı satır|{P2}|0"};
+        << u"{KOLI10}\t7\n{SU}\t1\n{P1}\t-1\n\t4\n{P2}\t2,5\n"_s
+        << QStringList{u"Eklenecek|{KOLI10}|7"_s, u"Onay bekliyor|{SU}|1"_s, u"Hatalı satır|{P1}|0"_s,
+                       u"Hatalı satır||0"_s, u"Hatalı satır|{P2}|0"_s};
 }
 
 void TestHizliSiparis::previewOfInputShapes() {
@@ -312,7 +314,7 @@ void TestHizliSiparis::cancelInTheMiddleLeavesExactlyTheReportedLines() {
     const THizliSiparis::EklemeSonucu s = h->sepeteEkle(
         [&adimlar](int yapilan, int toplam) {
             adimlar << yapilan;
-            return !(yapilan >= 150 && toplam == 250); // "İptal" after the third batch
+            return !(yapilan >= 150 && toplam == 250); // u"İptal"_s after the third batch
         },
         50);
     QVERIFY(s.iptal);

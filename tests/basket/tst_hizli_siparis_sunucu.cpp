@@ -9,6 +9,8 @@
 
 #include <algorithm>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 TProgramUser bayi(const QString& cari, int terminal = 1) {
@@ -293,9 +295,9 @@ void TestHizliSiparisSunucu::writeInsertsNewAndUpdatesExistingLines() {
     // The existing line: new quantity, the writer as recorder, discount,
     // special price and note kept; the new lines: no discount, no special
     // price, the note when one was given.
-    QCOMPARE(satirlar,
-             (QStringList{p[0] + "|9|H||2|5|" + cari + "|eski not|12.5",
-                          p[1] + "|2|H||2|0|" + cari + "|yeni not|0", p[2] + "|1|H||2|0|" + cari + "||0"}));
+    QCOMPARE(satirlar, (QStringList{p[0] + u"|9|H||2|5|"_s + cari + u"|eski not|12.5"_s,
+                                    p[1] + u"|2|H||2|0|"_s + cari + u"|yeni not|0"_s,
+                                    p[2] + u"|1|H||2|0|"_s + cari + u"||0"_s}));
 
     // A representative's write records the representative.
     const TProgramUser pls = plasiyer(cari);
