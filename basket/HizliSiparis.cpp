@@ -73,6 +73,50 @@ void THizliSiparis::girdiAyarla(const QList<hizli_siparis::GirdiSatiri>& satirla
     degerlendir();
 }
 
+Result<void> THizliSiparis::tabloAyarla(const hizli_siparis::Tablo& tablo,
+                                        const hizli_siparis::KolonEslemesi& esleme) {
+    m_tablo = tablo;
+    m_esleme = esleme;
+    while (m_esleme.kolonlar.size() < m_tablo.kolonSayisi())
+        m_esleme.kolonlar << hizli_siparis::Kolon::Yok;
+    girdiAyarla(hizli_siparis::girdiSatirlari(m_tablo, m_esleme));
+    return coz();
+}
+
+Result<void> THizliSiparis::kolonRoluDegistir(int kolon, hizli_siparis::Kolon rol) {
+    if (kolon < 0 || kolon >= m_esleme.kolonlar.size())
+        return {};
+    // A role belongs to one column: the column that had it gives it up.
+    if (rol != hizli_siparis::Kolon::Yok)
+        for (hizli_siparis::Kolon& k : m_esleme.kolonlar)
+            if (k == rol)
+                k = hizli_siparis::Kolon::Yok;
+    m_esleme.kolonlar[kolon] = rol;
+    m_esleme.kesin = true;
+    return tabloAyarla(m_tablo, m_esleme);
+}
+
+Result<void> THizliSiparis::baslikDegistir(bool baslikVar) {
+    m_esleme.baslikVar = baslikVar;
+    return tabloAyarla(m_tablo, m_esleme);
+}
+
+QString THizliSiparis::ozet() const {
+    QStringList parcalar;
+    for (Durum d : {Durum::Bulundu, Durum::Eklendi, Durum::Birden, Durum::Bulunamadi, Durum::Engelli,
+                    Durum::Onay, Durum::Hatali, Durum::Birlesti}) {
+        const int n = sayi(d);
+        if (n > 0)
+            parcalar << QStringLiteral("%1 %2").arg(n).arg(durumMetni(d).toLower());
+    }
+    QString s = QStringLiteral("%1 satır").arg(m_satirlar.size());
+    if (!parcalar.isEmpty())
+        s += QStringLiteral(": ") + parcalar.join(QStringLiteral(", "));
+    if (m_tablo.bosSatir > 0)
+        s += QStringLiteral(" (%1 boş satır atlandı)").arg(m_tablo.bosSatir);
+    return s;
+}
+
 void THizliSiparis::adaylariAyarla(Satir& s, QList<THizliSiparisDeposu::Urun> adaylar) {
     s.adaylar = std::move(adaylar);
     s.secilen = -1;

@@ -59,6 +59,17 @@ public:
 
     // New input: the lines replace what was there; nothing is looked up yet.
     void girdiAyarla(const QList<hizli_siparis::GirdiSatiri>& satirlar);
+    // New input read from the clipboard or a file: the table and its
+    // guessed (or chosen) columns; the lines are made and looked up.
+    Result<void> tabloAyarla(const hizli_siparis::Tablo& tablo, const hizli_siparis::KolonEslemesi& esleme);
+    // The user says what a column is, or whether the first line is a
+    // header; the lines are made again and looked up.
+    Result<void> kolonRoluDegistir(int kolon, hizli_siparis::Kolon rol);
+    Result<void> baslikDegistir(bool baslikVar);
+    const hizli_siparis::Tablo& tablo() const { return m_tablo; }
+    const hizli_siparis::KolonEslemesi& esleme() const { return m_esleme; }
+    // "N satır: ..." — how many lines are in each state.
+    QString ozet() const;
     // Looks up every usable line that has not been looked up (one call for
     // all of them).
     Result<void> coz();
@@ -106,4 +117,6 @@ private:
     const TProperties& m_props;
     QList<Satir> m_satirlar;
     QList<bool> m_arandi; // per line: looked up
+    hizli_siparis::Tablo m_tablo;
+    hizli_siparis::KolonEslemesi m_esleme;
 };

@@ -1,6 +1,11 @@
 #include "SepetEklentisi.h"
 
 #include "DataListeModul.h"
+#include "GridAktarici.h"
+#include "HizliSiparis.h"
+#include "HizliSiparisDeposu.h"
+#include "HizliSiparisPenceresi.h"
+#include "Messages.h"
 #include "ProgramUser.h"
 #include "Properties.h"
 #include "Rehber.h"
@@ -15,7 +20,12 @@
 #include "UrunKolonlari.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QFileDialog>
+#include <QPushButton>
 #include <QShortcut>
+#include <QTableView>
 
 SepetEklentisi::SepetEklentisi(QMainWindow* pencere, Katalog katalog)
     : m_pencere(pencere)
@@ -44,6 +54,13 @@ void SepetEklentisi::kaydet(EklentiKaydi& kayit) {
         return db.open();
     });
     m_sepet = std::make_unique<TSepet>(*m_depo, program.user());
+    m_hizliDepo =
+        std::make_unique<THizliSiparisDeposu>([&program] { return program.dm().dbSirket(); }, program.user());
+    m_hizliDepo->setBaglantiYenileyici([&program] {
+        QSqlDatabase db = program.dm().dbSirket();
+        db.close();
+        return db.open();
+    });
     if (TStokBilgi* bilgi = m_katalog.stokBilgi ? m_katalog.stokBilgi() : nullptr) {
         m_siparisEkle = std::make_unique<TSiparisEkle>(*bilgi, *m_depo, program.user(), program.props());
         m_siparisEkle->setHataBildirimi([&program](const sql::Error& e) { program.hataYakala(e); });
@@ -76,6 +93,12 @@ void SepetEklentisi::kaydet(EklentiKaydi& kayit) {
         b.yoldaSiparisMiktari = [&program] { return program.props().YoldaSiparisMiktari; };
         b.gridEylemleri = m_gridEylemleri;
         m_sayfa = new TSepetSayfasi(*m_sepet, std::move(b), ebeveyn);
+        auto* hizli = new QPushButton(QStringLiteral("Hızlı Sipariş"));
+        hizli->setObjectName(QStringLiteral("hizliSiparisButton"));
+        hizli->setAccessibleName(hizli->text());
+        hizli->setToolTip(QStringLiteral("Bir listeden ya da dosyadan çok sayıda ürünü birden sepete ekler"));
+        QObject::connect(hizli, &QPushButton::clicked, m_sayfa, [this] { hizliSiparisAc(); });
+        m_sayfa->islemAlaniEkle(hizli);
         for (const auto& ek : m_sayfaEkleri)
             ek(*m_sayfa);
         return m_sayfa.data();
@@ -119,6 +142,40 @@ void SepetEklentisi::tuslariKur() {
 
 bool SepetEklentisi::siparisEkle(const QString& stokKodu, const QString& gonderimYeri) {
     return m_siparisEkle && m_siparisEkle->SiparisEkle(stokKodu, gonderimYeri);
+}
+
+void SepetEklentisi::hizliSiparisAc() {
+    if (!m_program || !m_hizliDepo)
+        return;
+    ProgramNesneleri& program = *m_program;
+    THizliSiparis mantik(*m_hizliDepo, program.user(), program.props());
+    THizliSiparisPenceresi::Baglantilar b;
+    b.dosyaSor = [this] {
+        return QFileDialog::getOpenFileName(
+            m_pencere, QStringLiteral("Hızlı Sipariş"), QString(),
+            QStringLiteral("Tablolar (*.csv *.txt *.xlsx *.xls);;Tüm dosyalar (*)"));
+    };
+    b.panoMetni = [] { return QApplication::clipboard()->text(); };
+    b.aktar = [](QAbstractItemModel& satirlar) {
+        QTableView gorunum;
+        gorunum.setModel(&satirlar);
+        GridAktarici().gridiAktar(&gorunum);
+    };
+    // A lost server keeps the window and its lines: "Sepete Ekle" again
+    // once it is back writes what was not written.
+    b.hata = [&program](const sql::Error& e) {
+        if (e.isConnectionError())
+            MesajGoster(QStringLiteral("Sunucuya ulaşılamadı; eklenmeyen satırlar listede duruyor. Bağlantı "
+                                       "düzelince \"Sepete Ekle\" ile tekrar deneyiniz."),
+                        MesajDikkat);
+        else
+            program.hataYakala(e);
+    };
+    b.mesaj = [](const QString& m) { MesajGoster(m, MesajDikkat); };
+    THizliSiparisPenceresi pencere(mantik, std::move(b), m_pencere);
+    pencere.exec();
+    if (m_sayfa && pencere.yazilanSatir() > 0)
+        m_sayfa->SepetAc();
 }
 
 bool SepetEklentisi::seciciCalistir(const QString& tus) {

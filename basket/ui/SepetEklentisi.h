@@ -12,6 +12,7 @@
 #include <memory>
 #include <vector>
 
+class THizliSiparisDeposu;
 class TSepet;
 class TSepetDeposu;
 class TSepetSayfasi;
@@ -55,6 +56,9 @@ public:
     // SiparisEkle(stock code, origin): the add-to-basket flow; false when no
     // line was written (or the catalogue is missing).
     bool siparisEkle(const QString& stokKodu, const QString& gonderimYeri);
+    // "Hızlı Sipariş": the quick order window for the current customer;
+    // the basket page reopens afterwards.
+    void hizliSiparisAc();
 
 private:
     void tuslariKur();
@@ -64,6 +68,7 @@ private:
     ProgramNesneleri* m_program = nullptr;
     const GridEylemleri* m_gridEylemleri = nullptr;
     std::unique_ptr<TSepetDeposu> m_depo;
+    std::unique_ptr<THizliSiparisDeposu> m_hizliDepo;
     std::unique_ptr<TSepet> m_sepet;
     std::unique_ptr<TSiparisEkle> m_siparisEkle;
     QPointer<TSepetSayfasi> m_sayfa;
