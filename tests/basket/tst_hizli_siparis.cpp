@@ -175,7 +175,7 @@ void TestHizliSiparis::previewOfInputShapes_data() {
     QTest::newRow("carton question, warning, bad lines")
         << u"{KOLI10}\t7\n{SU}\t1\n{P1}\t-1\n\t4\n{P2}\t2,5\n"_s
         << QStringList{u"Eklenecek|{KOLI10}|7"_s, u"Onay bekliyor|{SU}|1"_s, u"Hatalı satır|{P1}|0"_s,
-                       u"Hatalı satır||0"_s, u"Hatalı satır|{P2}|0"_s};
+                       u"Hatalı satır||4"_s, u"Hatalı satır|{P2}|0"_s};
 }
 
 void TestHizliSiparis::previewOfInputShapes() {

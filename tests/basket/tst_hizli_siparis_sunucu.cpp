@@ -67,7 +67,10 @@ private:
 };
 
 void TestHizliSiparisSunucu::initTestCase() {
-    m_server = std::make_unique<StandinServer>();
+    // Enough products for a write of 1,200 distinct lines.
+    StandinServer::Options o;
+    o.products = 1500;
+    m_server = std::make_unique<StandinServer>(o);
     QVERIFY2(m_server->isValid(), qPrintable(m_server->errorString()));
     m_db = m_server->openDatabase(QStringLiteral("hizli"));
     QVERIFY(m_db.isOpen());
@@ -124,13 +127,11 @@ void TestHizliSiparisSunucu::partNumbersWrittenAnyWayFindTheirProducts() {
     const QString p = urunler(1, 5).first();
     // A product with an original code, and an OEM number that several
     // products of one family share.
-    const QSqlQuery uq = StandinServer::query(
-        m_db,
-        QStringLiteral("SELECT TOP 1 STOK_KODU, URETICI_KODU FROM TB_STOKSABIT WHERE URETICI_KODU <> '' "
-                       "ORDER BY STOK_KODU"));
-    QSqlQuery u = uq;
-    QVERIFY(u.next());
-    const QString ureticiKodu = u.value(1).toString();
+    const QString ureticiKodu =
+        StandinServer::scalar(m_db, u"SELECT TOP 1 URETICI_KODU FROM TB_STOKSABIT WHERE URETICI_KODU <> '' ORDER "
+                                    "BY STOK_KODU"_s)
+            .toString();
+    QVERIFY(!ureticiKodu.isEmpty());
     QStringList ureticininUrunleri;
     QSqlQuery uu = StandinServer::query(
         m_db, QStringLiteral("SELECT STOK_KODU FROM TB_STOKSABIT WHERE URETICI_KODU = ? OR STOK_KODU = ?"),
