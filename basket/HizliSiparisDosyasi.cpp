@@ -17,6 +17,8 @@
 #if HIZLI_SIPARIS_ORCUS
 #include <orcus/orcus_xlsx.hpp>
 #include <orcus/spreadsheet/import_interface.hpp>
+#include <orcus/zip_archive.hpp>
+#include <orcus/zip_archive_stream.hpp>
 #endif
 #if HIZLI_SIPARIS_FREEXL
 #include <freexl.h>
@@ -189,6 +191,26 @@ public:
     void finalize() override {}
 };
 
+// Whether a sheet of the workbook holds texts inside its cells ("inline
+// strings"), which liborcus 0.17 passes over: such a file would be read
+// without its texts.
+bool satirIciMetinVar(const QByteArray& veri) {
+    orcus::zip_archive_stream_blob akis(reinterpret_cast<const uint8_t*>(veri.constData()),
+                                        size_t(veri.size()));
+    orcus::zip_archive zip(&akis);
+    zip.load();
+    std::vector<unsigned char> icerik;
+    for (size_t i = 0; i < zip.get_file_entry_count(); ++i) {
+        const std::string_view ad = zip.get_file_entry_name(i);
+        if (ad.substr(0, 14) != "xl/worksheets/" || !zip.read_file_entry(ad, icerik))
+            continue;
+        const std::string_view xml(reinterpret_cast<const char*>(icerik.data()), icerik.size());
+        if (xml.find("t=\"inlineStr\"") != std::string_view::npos)
+            return true;
+    }
+    return false;
+}
+
 DosyaSonucu xlsxOku(const QByteArray& veri) {
     DosyaSonucu s;
     try {
@@ -196,6 +218,12 @@ DosyaSonucu xlsxOku(const QByteArray& veri) {
         orcus::orcus_xlsx okuyucu(&fabrika);
         okuyucu.read_stream(std::string_view(veri.constData(), size_t(veri.size())));
         s.tablo = fabrika.toplayici.tablo();
+        // Cells without values: the texts are written inside the cells
+        // ("inline strings", as some programs export), which this version
+        // of liborcus does not read.
+        if (satirIciMetinVar(veri))
+            s.hata = QStringLiteral("Dosyadaki metin hücreleri okunamadı. Dosyayı tablo programında açıp "
+                                    "yeniden kaydediniz ya da CSV olarak kaydediniz.");
     } catch (const std::exception& e) {
         s.hata = QStringLiteral("Dosya okunamadı: XLSX dosyası bozuk ya da desteklenmiyor (%1).")
                      .arg(QString::fromLocal8Bit(e.what()));

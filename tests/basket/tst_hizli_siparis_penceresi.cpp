@@ -11,6 +11,7 @@
 #include "SepetDeposu.h"
 #include "StandinServer.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QProgressBar>
@@ -19,6 +20,8 @@
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <xlsxwriter.h>
 
 using namespace Qt::StringLiterals;
 
@@ -31,6 +34,7 @@ private slots:
     void filesThatCannotBeReadChangeNothing();
     void spreadsheetFilesAreRead_data();
     void spreadsheetFilesAreRead();
+    void workbookWithTextsInsideCellsIsRefused();
 
 private:
     QString bosCari();
@@ -199,7 +203,7 @@ void TestHizliSiparisPenceresi::cancelBetweenBatchesKeepsTheRest() {
 
 void TestHizliSiparisPenceresi::filesThatCannotBeReadChangeNothing() {
     Kurulum k(m_db, bayi(bosCari()), m_props);
-    const QStringList kodlar = urunler(3, 300);
+    const QStringList kodlar = urunler(3, 5);
     k.pencere.metinYukle(kodlar.join(u";2\n"_s) + u";2\n"_s);
     QCOMPARE(k.pencere.model()->rowCount(), 3);
 
@@ -239,30 +243,44 @@ void TestHizliSiparisPenceresi::filesThatCannotBeReadChangeNothing() {
 }
 
 void TestHizliSiparisPenceresi::spreadsheetFilesAreRead_data() {
-    QTest::addColumn<int>("bicim");
-    QTest::newRow("xlsx") << int(AktarimBicimi::Xlsx);
-    QTest::newRow("xls") << int(AktarimBicimi::Xls);
+    QTest::addColumn<QString>("bicim");
+    QTest::newRow("xlsx as spreadsheet programs write it") << u"xlsx"_s;
+    QTest::newRow("xls of the program's own export") << u"xls"_s;
 }
 
 void TestHizliSiparisPenceresi::spreadsheetFilesAreRead() {
-    QFETCH(int, bicim);
-    const QStringList kodlar = urunler(4, 310);
-    // A workbook written by the program's own export: a header, codes as
-    // text, quantities as numbers, a note with Turkish letters.
-    QStandardItemModel tablo(4, 3);
-    tablo.setHorizontalHeaderLabels({u"Stok Kodu"_s, u"Miktar"_s, u"Not"_s});
-    for (int i = 0; i < 4; ++i) {
-        tablo.setData(tablo.index(i, 0), kodlar[i]);
-        tablo.setData(tablo.index(i, 1), i + 2);
-        tablo.setData(tablo.index(i, 2), u"şöför ığdır %1"_s.arg(i));
-    }
+    QFETCH(QString, bicim);
+    const QStringList kodlar = urunler(4, 10);
+    QCOMPARE(kodlar.size(), 4);
     QTemporaryDir dir;
-    const QString yol = dir.filePath(bicim == int(AktarimBicimi::Xlsx) ? u"liste.xlsx"_s : u"liste.xls"_s);
-    const AktarimKaynagi kaynak = bicim == int(AktarimBicimi::Xlsx)
-                                      ? AktarimKaynagi::gridKolonlari(tablo, {0, 1, 2})
-                                      : AktarimKaynagi::tumAlanlar(tablo);
-    const Result<bool> yazildi = dosyayaYaz(kaynak, yol, AktarimBicimi(bicim));
-    QVERIFY2(yazildi, qPrintable(yazildi.error().text));
+    const QString yol = dir.filePath(u"liste."_s + bicim);
+    // A header, codes as text, quantities as numbers, a note with Turkish
+    // letters.
+    if (bicim == u"xlsx") {
+        // Shared strings, as spreadsheet programs save a workbook.
+        lxw_workbook* wb = workbook_new(QFile::encodeName(yol).constData());
+        lxw_worksheet* ws = workbook_add_worksheet(wb, "Liste");
+        worksheet_write_string(ws, 0, 0, "Stok Kodu", nullptr);
+        worksheet_write_string(ws, 0, 1, "Miktar", nullptr);
+        worksheet_write_string(ws, 0, 2, "Not", nullptr);
+        for (int i = 0; i < 4; ++i) {
+            worksheet_write_string(ws, lxw_row_t(i + 1), 0, kodlar[i].toUtf8().constData(), nullptr);
+            worksheet_write_number(ws, lxw_row_t(i + 1), 1, i + 2, nullptr);
+            worksheet_write_string(ws, lxw_row_t(i + 1), 2, u"şöför ığdır %1"_s.arg(i).toUtf8().constData(),
+                                   nullptr);
+        }
+        QCOMPARE(int(workbook_close(wb)), int(LXW_NO_ERROR));
+    } else {
+        QStandardItemModel tablo(4, 3);
+        tablo.setHorizontalHeaderLabels({u"Stok Kodu"_s, u"Miktar"_s, u"Not"_s});
+        for (int i = 0; i < 4; ++i) {
+            tablo.setData(tablo.index(i, 0), kodlar[i]);
+            tablo.setData(tablo.index(i, 1), i + 2);
+            tablo.setData(tablo.index(i, 2), u"şöför ığdır %1"_s.arg(i));
+        }
+        const Result<bool> yazildi = dosyayaYaz(AktarimKaynagi::tumAlanlar(tablo), yol, AktarimBicimi::Xls);
+        QVERIFY2(yazildi, qPrintable(yazildi.error().text));
+    }
 
     Kurulum k(m_db, bayi(bosCari()), m_props);
     k.pencere.dosyaYukle(yol);
@@ -275,6 +293,28 @@ void TestHizliSiparisPenceresi::spreadsheetFilesAreRead() {
         QCOMPARE(s.girdi.aciklama, u"şöför ığdır %1"_s.arg(i));
         QCOMPARE(s.durum, THizliSiparis::Durum::Bulundu);
     }
+}
+
+void TestHizliSiparisPenceresi::workbookWithTextsInsideCellsIsRefused() {
+    // The program's own XLSX export writes its texts inside the cells,
+    // which the XLSX reader passes over: the file is refused as a whole
+    // rather than read without its part numbers.
+    QStandardItemModel tablo(1, 2);
+    tablo.setHorizontalHeaderLabels({u"Stok Kodu"_s, u"Miktar"_s});
+    tablo.setData(tablo.index(0, 0), urunler(1, 3).value(0));
+    tablo.setData(tablo.index(0, 1), 2);
+    QTemporaryDir dir;
+    const QString yol = dir.filePath(u"aktarim.xlsx"_s);
+    const Result<bool> yazildi =
+        dosyayaYaz(AktarimKaynagi::gridKolonlari(tablo, {0, 1}), yol, AktarimBicimi::Xlsx);
+    QVERIFY2(yazildi, qPrintable(yazildi.error().text));
+    Kurulum k(m_db, bayi(bosCari()), m_props);
+    k.pencere.dosyaYukle(yol);
+    QCOMPARE(k.mesajlar,
+             QStringList{
+                 u"Dosyadaki metin hücreleri okunamadı. Dosyayı tablo programında açıp yeniden kaydediniz ya "
+                 "da CSV olarak kaydediniz."_s});
+    QCOMPARE(k.pencere.model()->rowCount(), 0);
 }
 
 QTEST_MAIN(TestHizliSiparisPenceresi)
