@@ -67,8 +67,14 @@ BEGIN
     SELECT @KOSUL = KOSUL_KODU FROM dbo.TB_CARISABIT WHERE CARI_KOD = @CARIKOD;
     IF ISNULL(@KOSUL, '') = '' SET @KOSUL = 'LISTE';
 
+    -- dbo.af_EngChange's folding written out: a function call per line
+    -- costs more than the rest of the lookup.
     UPDATE #HIZLI_GIRDI
-    SET ANAHTAR = REPLACE(REPLACE(REPLACE(dbo.af_EngChange(KOD, ''), ' ', ''), '.', ''), '-', '');
+    SET ANAHTAR = REPLACE(REPLACE(REPLACE(
+        REPLACE(REPLACE(REPLACE(REPLACE(REPLACE(REPLACE(REPLACE(REPLACE(REPLACE(UPPER(KOD),
+            N'İ', N'I'), N'Ş', N'S'), N'Ğ', N'G'), N'Ç', N'C'), N'Ö', N'O'), N'Ü', N'U'),
+            N'Þ', N'S'), N'Ý', N'I'), N'Ð', N'G'),
+        ' ', ''), '.', ''), '-', '');
 
     CREATE TABLE #HIZLI_BULUNAN (SATIR INT NOT NULL, STOK_KODU VARCHAR(35) NOT NULL, KAYNAK TINYINT NOT NULL,
                                  PRIMARY KEY (SATIR, STOK_KODU));
@@ -84,10 +90,15 @@ BEGIN
            CASE WHEN L.STOK_DURUM = '4SU' THEN N'Bu ürün sipariş üzerine getirtilir, teslim süresi 7-10 iş günüdür.'
                 ELSE N'' END AS UYARI,
            S.inckeyno AS SEPET_INCKEYNO, S.miktar AS SEPET_MIKTAR
+    -- CROSS JOIN with the conditions in WHERE means the inner join; written
+    -- so, the stand-in's planner reads the found lines first and each
+    -- product by its key (it does not know the temporary table's size and
+    -- would rather scan the catalogue: five times slower).
     FROM #HIZLI_BULUNAN B
-    JOIN dbo.VW_LISTE L ON L.STOK_KODU = B.STOK_KODU
-    JOIN dbo.VW_LISTE_KOSUL K ON K.STOK_KODU = B.STOK_KODU AND K.KOSUL_KODU = @KOSUL
+    CROSS JOIN dbo.VW_LISTE L
+    CROSS JOIN dbo.VW_LISTE_KOSUL K
     LEFT JOIN dbo.tb_sepet S ON S.cari_kodu = @CARIKOD AND S.stok_kodu = B.STOK_KODU
+    WHERE L.STOK_KODU = B.STOK_KODU AND K.STOK_KODU = B.STOK_KODU AND K.KOSUL_KODU = @KOSUL
     ORDER BY B.SATIR, B.KAYNAK, B.STOK_KODU;
 
     DROP TABLE #HIZLI_BULUNAN;
@@ -145,7 +156,7 @@ GO
 EXEC dbo.ap_StokKodAnahtarYenile;
 GO
 IF EXISTS (SELECT 1 FROM dbo.TB_SEMA_SURUM WHERE BETIK = N'65_quick_order_procedures')
-    UPDATE dbo.TB_SEMA_SURUM SET SURUM = 1 WHERE BETIK = N'65_quick_order_procedures';
+    UPDATE dbo.TB_SEMA_SURUM SET SURUM = 2 WHERE BETIK = N'65_quick_order_procedures';
 ELSE
-    INSERT INTO dbo.TB_SEMA_SURUM (BETIK, SURUM) VALUES (N'65_quick_order_procedures', 1);
+    INSERT INTO dbo.TB_SEMA_SURUM (BETIK, SURUM) VALUES (N'65_quick_order_procedures', 2);
 GO
