@@ -47,3 +47,20 @@ SELECT C.CARI_KOD, C.CARI_KOD, datetime(B.SON_HAREKET_TARIHI, '-' || (10 + C.row
        datetime(B.SON_HAREKET_TARIHI, '-' || (9 + C.rowid % 20) || ' days'), 'DESTEK'
 FROM TB_CARISABIT C JOIN TB_CARIBAKIYE B ON B.CARI_KOD = C.CARI_KOD
 WHERE C.rowid % 4 = 0 AND C.CARI_KOD <> 'BAYI01';
+
+-- Column settings of the product and basket grids (kl_*: 0 off, 1 on,
+-- 2 not offered). BAYI01 sees every column of the walkthroughs, the
+-- warehouse balances among them; BAYI02 has a few columns off, a few not
+-- offered and its own caption for the customer price; BAYI05 has the three
+-- general discounts off; BAYI03 holds a value outside 0-2 (shown, its
+-- settings row left at its default); PLS01 has a row of its own.
+UPDATE TB_CARISABIT SET kl_bakiye = 1, kl_rafkodu = 1 WHERE CARI_KOD = 'BAYI01';
+UPDATE TB_CARISABIT SET kl_marka = 0, kl_arac = 0, kl_min_siparisadet = 0, kl_kampanya_fiyati = 2,
+    kl_isk4 = 2, kl_isk6 = 2, kl_dovizfiat = 2, kl_doviztipi = 2, kl_sizin_fiyatiniz = 1,
+    kl_baslik = 'BAYİ FİYATI'
+WHERE CARI_KOD = 'BAYI02';
+UPDATE TB_CARISABIT SET kl_isk1 = 0, kl_isk2 = 0, kl_isk3 = 0, kl_bakiye = 1 WHERE CARI_KOD = 'BAYI05';
+UPDATE TB_CARISABIT SET kl_arac = 5, kl_bakiye = 1 WHERE CARI_KOD = 'BAYI03';
+UPDATE tb_plasiyer SET kl_sizin_fiyatiniz = 1, kl_baslik = 'MÜŞTERİ FİYATI', kl_carpan = 1.1,
+    kl_dovizfiat = 0, kl_doviztipi = 0, kl_isk_fiat = 0, kl_isk7 = 0
+WHERE plasiyer_giris_kodu = 'PLS01';
