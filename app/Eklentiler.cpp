@@ -1,11 +1,14 @@
 #include "Eklentiler.h"
 
+#include "AramaSayfasi.h"
 #include "DisaAktarmaEklentisi.h"
 #include "FinansEklentisi.h"
 #include "HizliCariEklentisi.h"
 #include "KatalogEklentisi.h"
+#include "KolonAyarlariEklentisi.h"
 #include "ListeMain.h"
 #include "SepetEklentisi.h"
+#include "SepetSayfasi.h"
 #include "SiparisEklentisi.h"
 #include "SunucuMesajlariEklentisi.h"
 #include "VadeKontrol.h"
@@ -17,6 +20,9 @@ void programEklentileriniEkle(TfrmListeMain& pencere) {
     m.eklentiEkle(std::make_unique<HizliCariEklentisi>(&pencere));
     // layout
     m.eklentiEkle(std::make_unique<DisaAktarmaEklentisi>());
+    auto kolonAyarlari = std::make_unique<KolonAyarlariEklentisi>();
+    KolonAyarlariEklentisi* ka = kolonAyarlari.get();
+    m.eklentiEkle(std::move(kolonAyarlari));
     // catalogue
     auto katalog = std::make_unique<KatalogEklentisi>([&m] { return m.aktiflikSaati().dakika(); });
     KatalogEklentisi* k = katalog.get();
@@ -29,6 +35,15 @@ void programEklentileriniEkle(TfrmListeMain& pencere) {
     auto sepet = std::make_unique<SepetEklentisi>(&pencere, std::move(sepetKatalog));
     SepetEklentisi* sp = sepet.get();
     m.eklentiEkle(std::move(sepet));
+    // the column settings apply to the product grid and the basket
+    ka->uygulayicilar().ekle([k](const KolonKarari& karar) {
+        if (TAramaSayfasi* s = k->sayfa())
+            s->kolonAyarlariniUygula(karar);
+    });
+    ka->uygulayicilar().ekle([sp](const KolonKarari& karar) {
+        if (TSepetSayfasi* s = sp->sayfa())
+            s->kolonAyarlariniUygula(karar);
+    });
     // orders
     auto siparis = std::make_unique<SiparisEklentisi>(&pencere, *sp);
     SiparisEklentisi* sip = siparis.get();

@@ -95,3 +95,23 @@ int kolonBul(const QList<UrunKolonu>& kolonlar, const QString& nesneAdi) {
             return int(i);
     return -1;
 }
+
+bool KolonGorunurlukleri::uygula(QList<UrunKolonu>& kolonlar) const {
+    bool degisti = false;
+    for (UrunKolonu& k : kolonlar) {
+        bool karar = false;
+        bool gorunur = true;
+        for (const QHash<QString, bool>& s : m_sahipler) {
+            const auto i = s.constFind(k.nesneAdi);
+            if (i == s.constEnd())
+                continue;
+            karar = true;
+            gorunur = gorunur && *i;
+        }
+        if (karar && k.gorunur != gorunur) {
+            k.gorunur = gorunur;
+            degisti = true;
+        }
+    }
+    return degisti;
+}

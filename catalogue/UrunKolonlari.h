@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QList>
 #include <QString>
 
@@ -72,3 +73,18 @@ QList<UrunKolonu> urunGridiKolonlari();
 
 // The index of a column by its object name; -1 when there is none.
 int kolonBul(const QList<UrunKolonu>& kolonlar, const QString& nesneAdi);
+
+// Who shows and hides which columns: the customer's permissions and the
+// column settings each decide for some columns by object name. A column
+// that an owner decides for is shown only when every owner deciding for it
+// shows it; the others keep their visibility.
+class KolonGorunurlukleri {
+public:
+    // The decisions of one owner ("yetki", "ayar"), replacing its earlier ones.
+    void ayarla(const QString& sahip, const QHash<QString, bool>& kararlar) { m_sahipler[sahip] = kararlar; }
+    // The columns with the owners' decisions applied; true when any changed.
+    bool uygula(QList<UrunKolonu>& kolonlar) const;
+
+private:
+    QHash<QString, QHash<QString, bool>> m_sahipler;
+};

@@ -1,4 +1,5 @@
 #include "SepetSayfasi.h"
+#include "KolonAyarlari.h"
 
 #include "Messages.h"
 #include "MusteriSecim.h"
@@ -289,10 +290,21 @@ void TSepetSayfasi::yetkileriUygula(const CariYetkileri& yetkiler) {
     m_satirSil->setVisible(m_siparisVerebilir);
     m_miktarDegistir->setEnabled(m_siparisVerebilir);
     m_miktarDegistir->setVisible(m_siparisVerebilir);
-    kolonGoster(QStringLiteral("IMG"), yetkiler.resimKolonu);
-    kolonGoster(QStringLiteral("muadil"), yetkiler.muadilKolonu);
-    for (const char* kolon : {"STOK_BAKIYE", "STOK_BAKIYE1", "STOK_BAKIYE2"})
-        kolonGoster(QString::fromLatin1(kolon), yetkiler.miktarKolonlari);
+    QHash<QString, bool> yetki{{QStringLiteral("resim"), yetkiler.resimKolonu},
+                               {QStringLiteral("muadil"), yetkiler.muadilKolonu}};
+    for (const char* kolon : {"bakiye", "bakiye1", "bakiye2"})
+        yetki.insert(QString::fromLatin1(kolon), yetkiler.miktarKolonlari);
+    m_gorunurluk.ayarla(QStringLiteral("yetki"), yetki);
+    QList<UrunKolonu> k = m_model->kolonlar();
+    if (m_gorunurluk.uygula(k))
+        m_model->setKolonlar(k);
+}
+
+void TSepetSayfasi::kolonAyarlariniUygula(const KolonKarari& karar) {
+    m_gorunurluk.ayarla(QStringLiteral("ayar"), karar.sepetGridi);
+    QList<UrunKolonu> k = m_model->kolonlar();
+    if (m_gorunurluk.uygula(k))
+        m_model->setKolonlar(k);
 }
 
 void TSepetSayfasi::ekranAyarlariniUygula(const TProperties& p, const KullaniciEkleri&,

@@ -21,6 +21,7 @@ class QRadioButton;
 class QTableView;
 class QVBoxLayout;
 class StokSorgulari;
+struct KolonKarari;
 
 // The basket page ("Sepet"): the grid of the current customer's basket
 // lines, its footer, the selector, "Tümünü Seç", the totals boxes, "Tüm
@@ -55,6 +56,11 @@ public:
     void yetkileriUygula(const CariYetkileri& yetkiler) override;
     void ekranAyarlariniUygula(const TProperties& p, const KullaniciEkleri& e,
                                const KullaniciEkranAyari& a) override;
+
+    // Shows and hides the basket grid's columns as the user's column
+    // settings decide; a column the customer's permissions hide stays
+    // hidden.
+    void kolonAyarlariniUygula(const KolonKarari& karar);
 
     // The basket's logic, for what later subsystems add to the page.
     TSepet& sepet() const { return m_sepet; }
@@ -106,6 +112,7 @@ private:
     TSepet& m_sepet;
     Baglantilar m_baglantilar;
     SepetModeli* m_model;
+    KolonGorunurlukleri m_gorunurluk; // permissions and column settings
     TUrunGridi* m_grid;
     QRadioButton* m_kullaniciSepeti;
     QRadioButton* m_tumSepet;

@@ -1,4 +1,5 @@
 #include "AramaSayfasi.h"
+#include "KolonAyarlari.h"
 
 #include "Messages.h"
 #include "MusteriSecim.h"
@@ -691,21 +692,33 @@ void TAramaSayfasi::satirSayisiniGoster() {
 }
 
 void TAramaSayfasi::yetkileriUygula(const CariYetkileri& y) {
+    QHash<QString, bool> yetki{{QStringLiteral("resim"), y.resimKolonu},
+                               {QStringLiteral("muadil"), y.muadilKolonu},
+                               {QStringLiteral("bakiye"), y.miktarKolonlari}};
+    // No quantities: the other warehouses' balances go with the main one.
+    if (!y.miktarKolonlari)
+        for (const char* ad : {"bakiye1", "bakiye2", "bakiye3"})
+            yetki.insert(QString::fromLatin1(ad), false);
+    m_gorunurluk.ayarla(QStringLiteral("yetki"), yetki);
     QList<UrunKolonu> k = m_b.model->kolonlar();
-    const auto ayarla = [&k](const char* ad, bool gorunur) {
-        const int i = kolonBul(k, QString::fromLatin1(ad));
-        if (i >= 0)
-            k[i].gorunur = gorunur;
-    };
-    ayarla("resim", y.resimKolonu);
-    ayarla("muadil", y.muadilKolonu);
-    ayarla("bakiye", y.miktarKolonlari);
+    m_gorunurluk.uygula(k);
     m_muadilGorunur = y.muadilKolonu;
     for (const BaglamEylemi& b : m_baglamEylemleri)
         if (b.eylem->objectName() == QLatin1String("muadilleriGosterAction") && !y.muadilKolonu)
             b.eylem->setEnabled(false);
     m_bul->setEnabled(y.aramaYapsin);
     m_b.model->setKolonlar(k);
+}
+
+void TAramaSayfasi::kolonAyarlariniUygula(const KolonKarari& karar) {
+    m_gorunurluk.ayarla(QStringLiteral("ayar"), karar.urunGridi);
+    QList<UrunKolonu> k = m_b.model->kolonlar();
+    m_gorunurluk.uygula(k);
+    const int satis = kolonBul(k, QStringLiteral("satisFiyatiniz"));
+    if (satis >= 0)
+        k[satis].baslik = karar.satisFiyatiBasligi;
+    m_b.model->setKolonlar(k);
+    bilgiPaneliniYenile();
 }
 
 void TAramaSayfasi::ekranAyarlariniUygula(const TProperties& p, const KullaniciEkleri&,

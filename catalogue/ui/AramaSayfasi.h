@@ -21,6 +21,7 @@ class QPlainTextEdit;
 class QPushButton;
 class TProgramUser;
 class TProperties;
+struct KolonKarari;
 
 // The search page ("Arama"): the filter panel over the product grid, the
 // product information panel (F12) under it, the context menu of the grid.
@@ -74,6 +75,10 @@ public:
     void varyasyonUygula(const QList<ArayuzDegisikligi>& degisiklikler);
     // Runs a search by equivalence code and empties the field again.
     void muadilAra(const QString& muadilKod);
+    // Shows and hides the product grid's columns as the user's column
+    // settings decide and captions "SATIŞ FİYATINIZ"; a column the
+    // customer's permissions hide stays hidden.
+    void kolonAyarlariniUygula(const KolonKarari& karar);
 
     void sayfaGosterildi() override;
     void yetkileriUygula(const CariYetkileri& y) override;
@@ -135,6 +140,7 @@ private:
         std::function<bool()> goster; // shown for this user
     };
     QList<BaglamEylemi> m_baglamEylemleri;
+    KolonGorunurlukleri m_gorunurluk; // permissions and column settings
     bool m_muadilGorunur = true;
     bool m_listeYukleniyor = false;
 };

@@ -110,6 +110,16 @@ TUrunGridi::TUrunGridi(UrunModeli* model, QWidget* parent)
             emit ciftTiklandi(m_model->ciftTiklama(index), index.row());
     });
     connect(m_model, &QAbstractItemModel::modelReset, this, &TUrunGridi::kolonlariUygula);
+    // A width the user sets is kept by column name (hiding a column
+    // resizes it to 0: not a width to keep).
+    connect(horizontalHeader(), &QHeaderView::sectionResized, this, [this](int kolon, int, int yeni) {
+        const QList<UrunKolonu>& k = m_model->kolonlar();
+        if (m_kolonlarUygulaniyor || yeni <= 0 || kolon < 0 || kolon >= k.size())
+            return;
+        if (k.at(kolon).tur == KolonTuru::Resim && m_cizici->katalogGorunum)
+            return; // the catalogue view's picture width is the view's
+        m_genislikler.insert(k.at(kolon).nesneAdi, yeni);
+    });
     kolonlariUygula();
 }
 
@@ -135,12 +145,30 @@ void TUrunGridi::renkleriUygula(const TProperties& p) {
 
 void TUrunGridi::kolonlariUygula() {
     const QList<UrunKolonu>& k = m_model->kolonlar();
+    m_kolonlarUygulaniyor = true;
     for (int i = 0; i < k.size(); ++i) {
         setColumnHidden(i, !k.at(i).gorunur);
         const bool resim = k.at(i).tur == KolonTuru::Resim && m_cizici->katalogGorunum;
-        setColumnWidth(i, resim ? kResimGenisligi : k.at(i).genislik);
+        setColumnWidth(i, resim ? kResimGenisligi : m_genislikler.value(k.at(i).nesneAdi, k.at(i).genislik));
     }
+    m_kolonlarUygulaniyor = false;
     verticalHeader()->setDefaultSectionSize(m_cizici->katalogGorunum ? kResimGenisligi * 3 / 4 : 22);
+}
+
+QHash<QString, int> TUrunGridi::kolonGenislikleri() const {
+    QHash<QString, int> g;
+    for (const UrunKolonu& k : m_model->kolonlar())
+        g.insert(k.nesneAdi, m_genislikler.value(k.nesneAdi, k.genislik));
+    return g;
+}
+
+void TUrunGridi::setKolonGenislikleri(const QHash<QString, int>& genislikler) {
+    for (const UrunKolonu& k : m_model->kolonlar()) {
+        const auto i = genislikler.constFind(k.nesneAdi);
+        if (i != genislikler.constEnd() && *i > 0)
+            m_genislikler.insert(k.nesneAdi, *i);
+    }
+    kolonlariUygula();
 }
 
 int TUrunGridi::seciliSatir() const {

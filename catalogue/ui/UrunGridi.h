@@ -3,6 +3,7 @@
 #include "UrunModeli.h"
 
 #include <QColor>
+#include <QHash>
 #include <QStyledItemDelegate>
 #include <QTableView>
 
@@ -49,8 +50,17 @@ public:
     // FP_GridNextColor, the selected row FP_GridActiveColor with
     // FP_GridActiveTextColor, and the row styles' backgrounds RENK1..3.
     void renkleriUygula(const TProperties& p);
-    // Hides the columns marked hidden, shows the others, sets the widths.
+    // Hides the columns marked hidden, shows the others, sets the widths:
+    // a column the user widened (or whose width a saved layout restored)
+    // keeps that width through new results and hiding and showing, the
+    // others take their design width.
     void kolonlariUygula();
+    // The width of every column by object name: the user's or restored
+    // width, a hidden column's last visible one, else the design width.
+    QHash<QString, int> kolonGenislikleri() const;
+    // Restores widths by object name (names the grid does not have and
+    // widths below 1 are ignored) and applies them.
+    void setKolonGenislikleri(const QHash<QString, int>& genislikler);
     // Where a failing hint query goes (default: sorguHatasiBildir).
     void setHataIsleyici(std::function<void(const sql::Error&)> isleyici) { m_hata = std::move(isleyici); }
     // The row the user is on; -1 none.
@@ -70,4 +80,6 @@ private:
     UrunModeli* m_model;
     UrunHucreCizici* m_cizici;
     std::function<void(const sql::Error&)> m_hata;
+    QHash<QString, int> m_genislikler; // widths the user set, by column name
+    bool m_kolonlarUygulaniyor = false;
 };
