@@ -16,7 +16,7 @@ class QWidget;
 // layout/ links no grid).
 class KolonAyarlariEklentisi final : public Eklenti {
 public:
-    // Opens the settings window "Ayarlar" over a grid; true when it saved.
+    // Opens the settings window "Ayarlar" over a window; true when it saved.
     // Tests replace it.
     using PencereAcici = std::function<bool(QWidget* ebeveyn)>;
 
@@ -28,8 +28,13 @@ public:
     // a failure goes to the program-wide handler.
     void uygula();
     void setPencereAcici(PencereAcici acici) { m_acici = std::move(acici); }
+    // "Alan Ayarları": the window over the grid's window; after "Kaydet" the
+    // settings are applied again.
+    void ayarlariAc(QWidget* ebeveyn);
 
 private:
+    bool pencereAc(QWidget* ebeveyn);
+
     ProgramNesneleri* m_program = nullptr;
     KolonAyarUygulayicilari m_uygulayicilar;
     PencereAcici m_acici;
