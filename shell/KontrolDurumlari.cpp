@@ -1,5 +1,9 @@
 #include "KontrolDurumlari.h"
 
+#include "HataYakala.h"
+
+#include <QDateTime>
+#include <QFile>
 #include <QSettings>
 
 #include <algorithm>
@@ -10,7 +14,23 @@ KontrolDurumDeposu::KontrolDurumDeposu(const QString& markaKodu)
           markaKodu.isEmpty() ? QStringLiteral("Siparis") : markaKodu)) {}
 
 KontrolDurumDeposu::KontrolDurumDeposu(std::unique_ptr<QSettings> ayarlar)
-    : m_ayarlar(std::move(ayarlar)) {}
+    : m_ayarlar(std::move(ayarlar)) {
+    if (m_ayarlar->status() == QSettings::NoError)
+        return;
+    // An unreadable store never stops the program: the controls keep their
+    // design values, one log line says so, and the close writes a new store.
+    const QString dosya = m_ayarlar->fileName();
+    const QSettings::Format bicim = m_ayarlar->format();
+    logSatiriEkle(
+        m_logDosyasi.isEmpty() ? varsayilanLogDosyasi() : m_logDosyasi,
+        hataLogSatiri(QDateTime::currentDateTime(), QString(), QStringLiteral("KontrolDurumDeposu"),
+                      QStringLiteral("Kontrol durumları okunamadı, tasarım değerleri kullanılıyor: ") +
+                          dosya));
+    m_ayarlar.reset();
+    QFile::remove(dosya);
+    m_ayarlar = std::make_unique<QSettings>(dosya, bicim);
+    m_okunamadi = true;
+}
 
 std::unique_ptr<KontrolDurumDeposu> KontrolDurumDeposu::dosyada(const QString& dosya) {
     return std::unique_ptr<KontrolDurumDeposu>(
@@ -33,8 +53,13 @@ void KontrolDurumDeposu::birak(const QString& onEk) {
 
 bool KontrolDurumDeposu::sakla() {
     for (const Baglanti& b : m_baglantilar) {
-        if (b.oku)
-            m_ayarlar->setValue(b.anahtar, b.oku());
+        if (!b.oku)
+            continue;
+        const QVariant deger = b.oku();
+        if (deger.isValid())
+            m_ayarlar->setValue(b.anahtar, deger);
+        else
+            m_ayarlar->remove(b.anahtar);
     }
     m_ayarlar->sync();
     return m_ayarlar->status() == QSettings::NoError;

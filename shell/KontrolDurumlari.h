@@ -33,6 +33,7 @@ public:
     KontrolDurumDeposu& operator=(const KontrolDurumDeposu&) = delete;
 
     // Binds a control's state to key and restores the stored value, if any.
+    // A read that answers an invalid value removes the key at the close.
     // A later bagla with the same key replaces the earlier binding.
     void bagla(const QString& anahtar, Oku oku, Yaz yaz);
     // Forgets the bindings whose key starts with onEk (a window that goes).
@@ -43,6 +44,10 @@ public:
 
     // The stored value (invalid when none), for tests and tools.
     QVariant deger(const QString& anahtar) const;
+    // True when the store could not be read when it was opened (its file
+    // damaged or unreadable): it started empty, one line went to the log
+    // beside the executable (HataYakala.h) and the close rewrites it.
+    bool okunamadi() const { return m_okunamadi; }
 
 private:
     explicit KontrolDurumDeposu(std::unique_ptr<QSettings> ayarlar);
@@ -53,4 +58,5 @@ private:
     };
     std::unique_ptr<QSettings> m_ayarlar;
     std::vector<Baglanti> m_baglantilar;
+    bool m_okunamadi = false;
 };

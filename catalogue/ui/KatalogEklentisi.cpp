@@ -55,6 +55,8 @@ void KatalogEklentisi::kaydet(EklentiKaydi& kayit) {
             return pencere.secilen();
         };
         m_sayfa = new TAramaSayfasi(std::move(sb), ebeveyn);
+        // The widths of the product grid's columns, restored before any search.
+        m_sayfa->grid()->duzeniBagla(program.kontrolDurumlari(), QStringLiteral("Arama/urunGridi"));
         return m_sayfa.data();
     };
     sayfa.yetkiler = {&CariYetkileri::aramaYapsin, &CariYetkileri::resimKolonu, &CariYetkileri::muadilKolonu,

@@ -1,5 +1,6 @@
 #include "UrunGridi.h"
 
+#include "GridDuzeni.h"
 #include "Messages.h"
 #include "Properties.h"
 #include "Sayfa.h"
@@ -9,6 +10,7 @@
 #include <QHelpEvent>
 #include <QKeyEvent>
 #include <QPainter>
+#include <QPointer>
 #include <QToolTip>
 
 namespace {
@@ -169,6 +171,19 @@ void TUrunGridi::setKolonGenislikleri(const QHash<QString, int>& genislikler) {
             m_genislikler.insert(k.nesneAdi, *i);
     }
     kolonlariUygula();
+}
+
+void TUrunGridi::duzeniBagla(KontrolDurumDeposu& depo, const QString& gridAdi) {
+    QPointer<TUrunGridi> g(this);
+    grid_duzeni::Kolonlar k;
+    for (const UrunKolonu& c : m_model->kolonlar())
+        k.adlar << c.nesneAdi;
+    k.genislik = [g](const QString& ad) { return g ? g->kolonGenislikleri().value(ad) : 0; };
+    k.genislikYaz = [g](const QString& ad, int w) {
+        if (g)
+            g->setKolonGenislikleri({{ad, w}});
+    };
+    grid_duzeni::bagla(depo, gridAdi, k);
 }
 
 int TUrunGridi::seciliSatir() const {

@@ -9,6 +9,7 @@
 
 #include <functional>
 
+class KontrolDurumDeposu;
 class TProperties;
 #include <optional>
 
@@ -61,6 +62,9 @@ public:
     // Restores widths by object name (names the grid does not have and
     // widths below 1 are ignored) and applies them.
     void setKolonGenislikleri(const QHash<QString, int>& genislikler);
+    // Keeps the column widths in the store of control states under the
+    // grid's name (layout/GridDuzeni.h): restored now, saved at the close.
+    void duzeniBagla(KontrolDurumDeposu& depo, const QString& gridAdi);
     // Where a failing hint query goes (default: sorguHatasiBildir).
     void setHataIsleyici(std::function<void(const sql::Error&)> isleyici) { m_hata = std::move(isleyici); }
     // The row the user is on; -1 none.
