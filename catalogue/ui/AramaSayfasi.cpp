@@ -144,8 +144,11 @@ void TAramaSayfasi::kur() {
         adli(new QPushButton(QStringLiteral("<"), panel), "oncekiButton", QStringLiteral("Önceki Aramalar"));
     m_onceki->setToolTip(QStringLiteral("Önceki Aramalar"));
     m_onceki->setFixedWidth(32);
-    m_katalog = adli(new QPushButton(QStringLiteral("Katalog Görünümü"), panel), "katalogButton",
-                     QStringLiteral("Katalog görünümü"));
+    // The view toggle: checked is the catalogue view; the caption names the
+    // view a press goes to.
+    m_katalog = adli(new QPushButton(QStringLiteral("Katalog Görünüm"), panel), "katalogButton",
+                     QStringLiteral("Görünüm"));
+    m_katalog->setToolTip(QStringLiteral("Görünüm"));
     m_katalog->setCheckable(true);
 
     g->addWidget(etiket(QStringLiteral("Ana Grup"), m_anaKategori), 0, 0);
@@ -239,14 +242,15 @@ void TAramaSayfasi::kur() {
         if (!m_tedarikci->currentText().isEmpty())
             bul();
     });
-    connect(m_katalog, &QPushButton::toggled, this, [this](bool acik) {
-        m_b.mantik->katalogGorunum = acik;
-        m_grid->cizici()->katalogGorunum = acik;
-        QList<UrunKolonu> k = m_b.model->kolonlar();
-        const int resim = kolonBul(k, QStringLiteral("resim"));
-        if (resim >= 0)
-            k[resim].alan = acik ? QStringLiteral("STOK_IMG") : QStringLiteral("IMG");
-        m_b.model->setKolonlar(k);
+    connect(m_katalog, &QPushButton::toggled, this, &TAramaSayfasi::gorunumUygula);
+    connect(m_katalog, &QPushButton::clicked, this, [this](bool katalog) {
+        // A press without a criterion changes nothing and searches nothing.
+        if (!kriterVarMi()) {
+            m_katalog->setChecked(!katalog);
+            MesajGoster(QStringLiteral("En az bir kriter seçmelisiniz..."), MesajDikkat);
+            return;
+        }
+        bul();
     });
     connect(m_grid, &TUrunGridi::enterBasildi, this,
             [this](int satir) { urunEylemiCalistir(QStringLiteral("sepeteEkleAction"), satir); });
@@ -601,6 +605,21 @@ void TAramaSayfasi::aramaBitti(int satirSayisi) {
 void TAramaSayfasi::temizle() {
     kriterleriTemizle();
     hizliAramayaGit();
+}
+
+void TAramaSayfasi::gorunumUygula(bool katalog) {
+    m_b.mantik->katalogGorunum = katalog; // ap_ListeNew in the catalogue view, ap_Liste in the list
+    m_grid->cizici()->katalogGorunum = katalog;
+    m_katalog->setText(katalog ? QStringLiteral("Liste Görünüm") : QStringLiteral("Katalog Görünüm"));
+    QList<UrunKolonu> k = m_b.model->kolonlar();
+    const int resim = kolonBul(k, QStringLiteral("resim"));
+    if (resim >= 0)
+        k[resim].alan = katalog ? QStringLiteral("STOK_IMG") : QStringLiteral("IMG");
+    m_b.model->setKolonlar(k);
+    // The list view's picture icon column (the catalogue view's picture
+    // width is the grid's).
+    if (!katalog)
+        m_grid->setKolonGenislikleri({{QStringLiteral("resim"), kListeResimGenisligi}});
 }
 
 bool TAramaSayfasi::kriterVarMi() const {

@@ -86,6 +86,12 @@ public:
                                const KullaniciEkranAyari& a) override;
 
     TUrunGridi* grid() const { return m_grid; }
+    // The view toggle "Katalog Görünüm" / "Liste Görünüm" (checked: the
+    // catalogue view). A press without a criterion gives the criterion
+    // caution and changes nothing; otherwise it switches the view and
+    // searches again.
+    QPushButton* gorunumButton() const { return m_katalog; }
+    static constexpr int kListeResimGenisligi = 42;
     QComboBox* anaKategori() const { return m_anaKategori; }
     QComboBox* altKategori() const { return m_altKategori; }
     QComboBox* altKategori2() const { return m_altKategori2; }
@@ -120,6 +126,9 @@ private:
     bool urunEylemiCalistir(const QString& nesneAdi, int satir);
     void hataBildir(const sql::Error& hata);
     void sunumAyarlariniGuncelle();
+    // The catalogue view (true) or the list view: the search procedure, the
+    // picture column's binding and width, the toggle's caption.
+    void gorunumUygula(bool katalog);
 
     Baglam m_b;
     TUrunGridi* m_grid = nullptr;

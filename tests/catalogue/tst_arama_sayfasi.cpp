@@ -7,6 +7,7 @@
 #include "AramaSayfasi.h"
 #include "DataListeModul.h"
 #include "GridAktarici.h"
+#include "KolonAyarlari.h"
 #include "Messages.h"
 #include "ProgramUser.h"
 #include "Properties.h"
@@ -144,6 +145,8 @@ private slots:
     void basketCheck();
     void salesSupportExportsTheGrid_data();
     void salesSupportExportsTheGrid();
+    void viewToggle();
+    void columnSettingsWithPermissions();
 };
 
 void TestAramaSayfasi::dealerFindsPricedRowsAndTheSearchIsLogged() {
@@ -517,6 +520,88 @@ void TestAramaSayfasi::salesSupportExportsTheGrid() {
         }
     }
     QVERIFY(presenter.verify());
+}
+
+void TestAramaSayfasi::viewToggle() {
+    ScriptedPresenter presenter;
+    Oturum o;
+    QVERIFY(o.server.isValid());
+    QPushButton* dugme = o.sayfa->gorunumButton();
+    QCOMPARE(dugme->text(), QStringLiteral("Katalog Görünüm"));
+    QCOMPARE(dugme->accessibleName(), QStringLiteral("Görünüm"));
+    const int resim = kolonBul(o.model->kolonlar(), QStringLiteral("resim"));
+    const int loglar = o.tekDeger(QStringLiteral("SELECT COUNT(*) FROM TB_ARAMA")).toInt();
+
+    // No criterion: the caution, no search, the view unchanged.
+    QTest::mouseClick(dugme, Qt::LeftButton);
+    QCOMPARE(presenter.lastMessage(), QStringLiteral("En az bir kriter seçmelisiniz..."));
+    QCOMPARE(presenter.lastKind(), int(MesajDikkat));
+    QVERIFY(!dugme->isChecked());
+    QVERIFY(!o.mantik->katalogGorunum);
+    QVERIFY(!o.mantik->yukleniyor());
+    QCOMPARE(o.model->kolonlar().at(resim).alan, QStringLiteral("IMG"));
+    QCOMPARE(o.tekDeger(QStringLiteral("SELECT COUNT(*) FROM TB_ARAMA")).toInt(), loglar);
+
+    // Each press flips the procedure and the picture column and searches.
+    o.sayfa->hizliArama()->setText(QStringLiteral("bos100"));
+    for (const bool katalog : {true, false}) {
+        QSignalSpy bitti(o.mantik.get(), &TAramaMantigi::bitti);
+        QTest::mouseClick(dugme, Qt::LeftButton);
+        QVERIFY(bitti.wait(20000));
+        QVERIFY(bitti.first().first().toInt() > 0);
+        QCOMPARE(o.mantik->katalogGorunum, katalog);
+        QCOMPARE(listeSql(o.mantik->katalogGorunum).contains(QStringLiteral("ap_ListeNew")), katalog);
+        QCOMPARE(o.model->kolonlar().at(resim).alan,
+                 katalog ? QStringLiteral("STOK_IMG") : QStringLiteral("IMG"));
+        QCOMPARE(o.sayfa->grid()->columnWidth(resim), katalog ? 200 : TAramaSayfasi::kListeResimGenisligi);
+        QCOMPARE(dugme->text(),
+                 katalog ? QStringLiteral("Liste Görünüm") : QStringLiteral("Katalog Görünüm"));
+    }
+    QCOMPARE(o.tekDeger(QStringLiteral("SELECT COUNT(*) FROM TB_ARAMA")).toInt(), loglar + 2);
+}
+
+void TestAramaSayfasi::columnSettingsWithPermissions() {
+    ScriptedPresenter presenter;
+    Oturum o;
+    QVERIFY(o.server.isValid());
+    QVERIFY(o.ara(QStringLiteral("bos100")) > 0);
+    TUrunGridi* g = o.sayfa->grid();
+    const auto gizli = [&o, g](const char* ad) {
+        return g->isColumnHidden(kolonBul(o.model->kolonlar(), QString::fromLatin1(ad)));
+    };
+    // BAYI02's row: brand off, fourth discount not offered, its own caption
+    // on the customer price.
+    TProgramUser bayi02;
+    bayi02.Plasiyermi = QStringLiteral("H");
+    bayi02.CariKodu = QStringLiteral("BAYI02");
+    const Result<KolonAyarDegerleri> d = kolonAyarlariniOku(o.dm->dbSirket(), bayi02);
+    QVERIFY(d.ok());
+    const int rows = o.model->rowCount();
+    o.sayfa->kolonAyarlariniUygula(kolonKarari(*d, 2, false, false));
+    QCOMPARE(o.model->rowCount(), rows); // the result stays
+    QVERIFY(gizli("tedarikci"));
+    QVERIFY(gizli("isk4"));
+    QVERIFY(!gizli("isk1"));
+    QVERIFY(!gizli("satisFiyatiniz"));
+    QVERIFY(!gizli("bakiye1"));
+    QVERIFY(gizli("bakiye2")); // StokDurum 2
+    const int satis = kolonBul(o.model->kolonlar(), QStringLiteral("satisFiyatiniz"));
+    QCOMPARE(o.model->headerData(satis, Qt::Horizontal).toString(), QStringLiteral("BAYİ FİYATI"));
+    // No quantities: the balances stay hidden whatever the settings say.
+    CariYetkileri y;
+    y.aramaYapsin = true;
+    y.resimKolonu = true;
+    y.muadilKolonu = true;
+    y.miktarKolonlari = false;
+    o.sayfa->yetkileriUygula(y);
+    QVERIFY(gizli("bakiye"));
+    QVERIFY(gizli("bakiye1"));
+    QVERIFY(!gizli("resim"));
+    // The settings applied again after "Kaydet" do not bring them back.
+    o.sayfa->kolonAyarlariniUygula(kolonKarari(*d, 3, false, false));
+    QVERIFY(gizli("bakiye"));
+    QVERIFY(gizli("bakiye2"));
+    QVERIFY(gizli("tedarikci"));
 }
 
 QTEST_MAIN(TestAramaSayfasi)
