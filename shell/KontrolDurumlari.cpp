@@ -22,7 +22,7 @@ KontrolDurumDeposu::KontrolDurumDeposu(std::unique_ptr<QSettings> ayarlar)
     const QString dosya = m_ayarlar->fileName();
     const QSettings::Format bicim = m_ayarlar->format();
     logSatiriEkle(
-        m_logDosyasi.isEmpty() ? varsayilanLogDosyasi() : m_logDosyasi,
+        varsayilanLogDosyasi(),
         hataLogSatiri(QDateTime::currentDateTime(), QString(), QStringLiteral("KontrolDurumDeposu"),
                       QStringLiteral("Kontrol durumları okunamadı, tasarım değerleri kullanılıyor: ") +
                           dosya));
