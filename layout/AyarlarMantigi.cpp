@@ -31,7 +31,7 @@ int TAyarlarMantigi::Satir::yazilacak() const {
 
 TAyarlarMantigi::TAyarlarMantigi(const TProgramUser& user, const TProperties& props)
     : m_user(user)
-    , m_props(props) {
+    , m_stokDurum(props.StokDurum) {
     const QString iskKolonlari[] = {props.IskKolon1, props.IskKolon2, props.IskKolon3, props.IskKolon4,
                                     props.IskKolon5, props.IskKolon6, props.IskKolon7};
     for (const KolonAyari& a : kolonAyarlari()) {
@@ -47,7 +47,7 @@ TAyarlarMantigi::TAyarlarMantigi(const TProgramUser& user, const TProperties& pr
 }
 
 int TAyarlarMantigi::stokDurum() const {
-    return m_props.StokDurum;
+    return m_stokDurum;
 }
 
 Result<void> TAyarlarMantigi::oku(const QSqlDatabase& db) {

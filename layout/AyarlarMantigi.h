@@ -7,7 +7,8 @@
 
 #include <optional>
 
-class TProgramUser;
+#include "ProgramUser.h"
+
 class TProperties;
 
 // The logic of the column settings window "Ayarlar", without widgets: one
@@ -60,8 +61,8 @@ public:
     static std::optional<double> sayiOku(const QString& metin);
 
 private:
-    const TProgramUser& m_user;
-    const TProperties& m_props;
+    TProgramUser m_user; // copied: the caller may hand over a temporary
+    int m_stokDurum = 0;
     QList<Satir> m_satirlar;
     bool m_satirVar = false;
 };

@@ -8,6 +8,7 @@
 #include "DataListeModul.h"
 #include "GridAktarici.h"
 #include "KolonAyarlari.h"
+#include "MusteriSecim.h"
 #include "Messages.h"
 #include "ProgramUser.h"
 #include "Properties.h"

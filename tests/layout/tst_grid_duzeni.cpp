@@ -57,6 +57,7 @@ private slots:
 
 private:
     TestDir m_dir;
+    int m_sayac = 0;
 };
 
 void TestGridDuzeni::gidisDonus() {
@@ -150,7 +151,7 @@ void TestGridDuzeni::bozukKayitlar() {
     QFETCH(QString, anahtar);
     QFETCH(QVariant, deger);
     QFETCH(int, beklenen);
-    const QString dosya = m_dir.file(QStringLiteral("bozuk-%1.ini").arg(QTest::currentDataTag()));
+    const QString dosya = m_dir.file(QStringLiteral("bozuk-%1.ini").arg(++m_sayac));
     {
         QSettings s(dosya, QSettings::IniFormat);
         s.setValue(kGrid + QLatin1Char('/') + anahtar, deger);
@@ -188,7 +189,7 @@ void TestGridDuzeni::bozukDosya() {
         QFile f(dosya);
         QVERIFY(f.open(QIODevice::WriteOnly));
         f.write(QByteArray(
-            "\x00\x01[Arama\n=\xff\xfe [[[ ]]\nurunGridi\\urunAdi\\genislik=@Variant(\x00\x00\n", 60));
+            "[Arama\n\x00\x01=\xff\xfe [[[ ]]\nurunGridi\\urunAdi\\genislik=@Variant(\x00\x00\n", 59));
     }
     const QString log = varsayilanLogDosyasi();
     const auto satirlar = [&log] {

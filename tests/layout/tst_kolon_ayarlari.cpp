@@ -247,11 +247,15 @@ void TestKolonAyarlari::yazma() {
             QCOMPARE((*d)[QStringLiteral("kl_rafkodu")], 2);
         }
     }
-    // Only the row of the code changed.
+    // Only the row of the code changed (TEST01 was set back since).
     QCOMPARE(StandinServer::scalar(m_db, QStringLiteral("SELECT COUNT(*) FROM TB_CARISABIT WHERE kl_baslik = "
                                                         "'ÖZEL FİYAT'"))
                  .toInt(),
-             2);
+             1);
+    QCOMPARE(StandinServer::scalar(m_db, QStringLiteral("SELECT kl_baslik FROM TB_CARISABIT WHERE CARI_KOD = "
+                                                        "'BAYI''07'"))
+                 .toString(),
+             QStringLiteral("ÖZEL FİYAT"));
 
     // A representative's row is in tb_plasiyer.
     const TProgramUser p = plasiyer(QStringLiteral("PLS02"));

@@ -48,7 +48,8 @@ void TestRehberAktarim::lookupGridExports() {
     QVERIFY(menude);
     QCOMPARE(aktarici.yazilanDosya(), dir.file(QStringLiteral("musteriler.xlsx")));
     QProcess p;
-    p.start(QStringLiteral(PYTHON3), {QStringLiteral(TABLO_OKU), aktarici.yazilanDosya(), QStringLiteral("1")});
+    p.start(QStringLiteral(PYTHON3),
+            {QStringLiteral(TABLO_OKU), aktarici.yazilanDosya(), QStringLiteral("1")});
     QVERIFY(p.waitForFinished(60000));
     const QJsonArray s = QJsonDocument::fromJson(p.readAllStandardOutput()).array();
     QCOMPARE(s.at(0)[QStringLiteral("nrows")].toInt(), satir + 1);
