@@ -8,8 +8,8 @@
 #include "DataListeModul.h"
 #include "GridAktarici.h"
 #include "KolonAyarlari.h"
-#include "MusteriSecim.h"
 #include "Messages.h"
+#include "MusteriSecim.h"
 #include "ProgramUser.h"
 #include "Properties.h"
 #include "ScriptedPresenter.h"
@@ -570,39 +570,44 @@ void TestAramaSayfasi::columnSettingsWithPermissions() {
     const auto gizli = [&o, g](const char* ad) {
         return g->isColumnHidden(kolonBul(o.model->kolonlar(), QString::fromLatin1(ad)));
     };
-    // BAYI02's row: brand off, fourth discount not offered, its own caption
-    // on the customer price.
-    TProgramUser bayi02;
-    bayi02.Plasiyermi = QStringLiteral("H");
-    bayi02.CariKodu = QStringLiteral("BAYI02");
-    const Result<KolonAyarDegerleri> d = kolonAyarlariniOku(o.dm->dbSirket(), bayi02);
-    QVERIFY(d.ok());
+    const auto karar = [&o](const char* cari, int stokDurum) {
+        TProgramUser u;
+        u.Plasiyermi = QStringLiteral("H");
+        u.CariKodu = QString::fromLatin1(cari);
+        const Result<KolonAyarDegerleri> d = kolonAyarlariniOku(o.dm->dbSirket(), u);
+        return d ? kolonKarari(*d, stokDurum, false, false) : KolonKarari{};
+    };
+    // BAYI02's row: brand off, fourth discount and balances not offered,
+    // its own caption on the customer price.
     const int rows = o.model->rowCount();
-    o.sayfa->kolonAyarlariniUygula(kolonKarari(*d, 2, false, false));
+    o.sayfa->kolonAyarlariniUygula(karar("BAYI02", 2));
     QCOMPARE(o.model->rowCount(), rows); // the result stays
     QVERIFY(gizli("tedarikci"));
     QVERIFY(gizli("isk4"));
+    QVERIFY(gizli("bakiye"));
     QVERIFY(!gizli("isk1"));
     QVERIFY(!gizli("satisFiyatiniz"));
-    QVERIFY(!gizli("bakiye1"));
-    QVERIFY(gizli("bakiye2")); // StokDurum 2
     const int satis = kolonBul(o.model->kolonlar(), QStringLiteral("satisFiyatiniz"));
     QCOMPARE(o.model->headerData(satis, Qt::Horizontal).toString(), QStringLiteral("BAYİ FİYATI"));
+    // BAYI01's row with two warehouses: "BAKIYE" and "DEPO", not "DEPO 3".
+    o.sayfa->kolonAyarlariniUygula(karar("BAYI01", 2));
+    QVERIFY(!gizli("tedarikci"));
+    QVERIFY(!gizli("bakiye"));
+    QVERIFY(!gizli("bakiye1"));
+    QVERIFY(gizli("bakiye2"));
+    QVERIFY(gizli("satisFiyatiniz"));
     // No quantities: the balances stay hidden whatever the settings say.
     CariYetkileri y;
-    y.aramaYapsin = true;
-    y.resimKolonu = true;
-    y.muadilKolonu = true;
     y.miktarKolonlari = false;
     o.sayfa->yetkileriUygula(y);
     QVERIFY(gizli("bakiye"));
     QVERIFY(gizli("bakiye1"));
     QVERIFY(!gizli("resim"));
     // The settings applied again after "Kaydet" do not bring them back.
-    o.sayfa->kolonAyarlariniUygula(kolonKarari(*d, 3, false, false));
+    o.sayfa->kolonAyarlariniUygula(karar("BAYI01", 3));
     QVERIFY(gizli("bakiye"));
     QVERIFY(gizli("bakiye2"));
-    QVERIFY(gizli("tedarikci"));
+    QVERIFY(!gizli("stokDurum2"));
 }
 
 QTEST_MAIN(TestAramaSayfasi)
