@@ -6,6 +6,7 @@
 // error window.
 #include "AramaSayfasi.h"
 #include "AyarlarPenceresi.h"
+#include "BaseRehberForm.h"
 #include "GirisYanitlayici.h"
 #include "KontrolDurumlari.h"
 #include "ListeMain.h"
@@ -31,16 +32,27 @@
 
 namespace {
 
-// One run of the program: logs in as BAYI01 over the store in dosya and
+// One run of the program: logs in as kod (BAYI01 unless told) over the
+// store in dosya, takes the first customer of the customer lookup, and
 // answers the settings window with ayarlar (when set); any other window
 // that comes up is recorded and closed.
 struct Calisma {
     ManualClock clock;
+    QString kod = QStringLiteral("BAYI01");
     std::function<void(TfrmAyarlar*)> ayarlar;
     QStringList beklenmeyen;
     ModalYanitlayici yanit{[this](QWidget* w) {
-        if (girisYanitlayici(QStringLiteral("BAYI01"), QStringLiteral("1234"))(w))
+        if (girisYanitlayici(kod, QStringLiteral("1234"))(w))
             return true;
+        if (auto* r = qobject_cast<TBaseRehberForm*>(w)) {
+            QTimer::singleShot(0, r, [r] {
+                r->Bul();
+                if (r->grid()->model() && r->grid()->model()->rowCount() > 0)
+                    r->grid()->setCurrentIndex(r->grid()->model()->index(0, 0));
+                r->Tamam();
+            });
+            return true;
+        }
         if (auto* f = qobject_cast<TfrmAyarlar*>(w)) {
             if (ayarlar)
                 ayarlar(f);
@@ -53,7 +65,8 @@ struct Calisma {
     TfrmListeMain w{clock};
     std::unique_ptr<TfrmPreloader> bekleme;
 
-    explicit Calisma(const QString& dosya) {
+    explicit Calisma(const QString& dosya, const QString& kullanici = QStringLiteral("BAYI01")) {
+        kod = kullanici;
         w.mantik().setKontrolDurumlari(KontrolDurumDeposu::dosyada(dosya));
         w.veriModuluOlustur();
         bekleme = std::make_unique<TfrmPreloader>(&w);
@@ -89,6 +102,7 @@ class TestKolonAyarlariEklentisi : public QObject {
     Q_OBJECT
 private slots:
     void yeniKullanici();
+    void plasiyerKendiSatiri();
 };
 
 void TestKolonAyarlariEklentisi::yeniKullanici() {
@@ -176,6 +190,37 @@ void TestKolonAyarlariEklentisi::yeniKullanici() {
     }
     // The close wrote a readable store again.
     QVERIFY(!KontrolDurumDeposu::dosyada(dosya)->okunamadi());
+}
+
+void TestKolonAyarlariEklentisi::plasiyerKendiSatiri() {
+    // PLS01 chooses a customer; the window shows the representative's own
+    // row, and applying it shows the customer price with its caption.
+    FailingPublicIpLookup ip;
+    StandinServer server;
+    QVERIFY2(server.isValid(), qPrintable(server.errorString()));
+    TestKurulumu k(server.port(), TestKurulumu::kurulumGrubu(0, QStringLiteral("PLS01")));
+    TestDir dir;
+    ScriptedPresenter p;
+    Calisma c(dir.file(QStringLiteral("Melvan.conf")), QStringLiteral("PLS01"));
+    QTRY_VERIFY_WITH_TIMEOUT(c.w.calisiyor(), 20000);
+    QVERIFY(c.w.mantik().user().plasiyerMi());
+    QVERIFY(!c.w.mantik().user().CariKodu.isEmpty());
+    QVERIFY(!c.gizli("satisFiyatiniz"));
+    const int satis = c.kolon("satisFiyatiniz");
+    QCOMPARE(c.sayfa()->grid()->model()->headerData(satis, Qt::Horizontal).toString(),
+             QStringLiteral("MÜŞTERİ FİYATI"));
+    QString baslik, carpan;
+    c.ayarlar = [&baslik, &carpan](TfrmAyarlar* f) {
+        baslik = f->baslikAdi()->text();
+        carpan = f->carpan()->text();
+        f->iptalButton()->click();
+    };
+    c.alanAyarlari();
+    QCOMPARE(baslik, QStringLiteral("MÜŞTERİ FİYATI"));
+    QCOMPARE(carpan, QStringLiteral("1,10"));
+    p.expectQuestion(true);
+    c.w.close();
+    QVERIFY2(c.beklenmeyen.isEmpty(), qPrintable(c.beklenmeyen.join(QLatin1Char(','))));
 }
 
 QTEST_MAIN(TestKolonAyarlariEklentisi)
