@@ -278,6 +278,14 @@ QStringList Parser::columnList() {
 }
 
 QString Parser::declText(const TypeSpec& t) {
+    return declarationText(t);
+}
+
+} // namespace standin::sql::parser
+
+namespace standin::sql {
+
+QString declarationText(const TypeSpec& t) {
     QString name = typeName(t.type).toUpper();
     if (t.type == SqlType::Decimal)
         return QStringLiteral("DECIMAL(%1,%2)").arg(t.precision).arg(t.scale);
@@ -293,6 +301,10 @@ QString Parser::declText(const TypeSpec& t) {
         return name + u'(' + QString::number(t.length < 0 ? -1 : t.length) + u')';
     return name;
 }
+
+} // namespace standin::sql
+
+namespace standin::sql::parser {
 
 void Parser::dropStatement(Stmt& st) {
     next();

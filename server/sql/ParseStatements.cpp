@@ -229,9 +229,16 @@ void Parser::selectStatement(Stmt& st) {
         return;
     }
     if (!q.intoTable.isEmpty()) {
-        st.sql = QStringLiteral("CREATE ") + (q.intoTemp ? QStringLiteral("TEMP ") : QString()) +
-                 QStringLiteral("TABLE ") + q.intoTable + QStringLiteral(" AS ") + q.sql;
+        // The table is created with the columns' types when the statement runs.
+        st.sql = q.sql;
+        st.intoTable = q.intoTable;
+        st.intoTemp = q.intoTemp;
         st.countsRows = true;
+        if (!q.hasStar) {
+            st.hasHints = true;
+            st.hints = q.hints;
+            st.names = q.names;
+        }
         return;
     }
     st.sql = q.sql;

@@ -113,6 +113,42 @@ void Session::Impl::runQuery(const Stmt& s, Frame& f, ResultSink& sink) {
     }
 }
 
+void Session::Impl::runSelectInto(const Stmt& s, Frame& f, ResultSink& sink) {
+    if (s.sysViews)
+        refreshSysViews(s.sysViews);
+    // Each column as the query announces it: the expression's known type, or
+    // the declared type of the column it reads; none for the rest, whose
+    // values keep their own kind.
+    QStringList columns;
+    {
+        Checked c(this, s.sql);
+        const int ncol = sqlite3_column_count(c.st);
+        for (int i = 0; i < ncol; ++i) {
+            const size_t k = size_t(i);
+            std::optional<TypeSpec> type;
+            if (s.hasHints && k < s.hints.size() && s.hints[k])
+                type = *s.hints[k];
+            else
+                type = typeFromDecl(sqlite3_column_decltype(c.st, i));
+            QString name = s.hasHints && k < s.names.size() && s.names[k]
+                               ? *s.names[k]
+                               : QString::fromUtf8(sqlite3_column_name(c.st, i));
+            name.replace(u'"', QStringLiteral("\"\""));
+            columns << u'"' + name + u'"' + (type ? u' ' + declarationText(*type) : QString());
+        }
+    }
+    const QString create = QStringLiteral("CREATE ") + (s.intoTemp ? QStringLiteral("TEMP ") : QString()) +
+                           QStringLiteral("TABLE ") + s.intoTable + QStringLiteral(" (") +
+                           columns.join(QStringLiteral(", ")) + u')';
+    exec(create.toUtf8().constData());
+    identityTables.clear();
+    Stmt insert = s;
+    insert.intoTable.clear();
+    insert.sysViews = 0;
+    insert.sql = QStringLiteral("INSERT INTO ") + s.intoTable + u' ' + s.sql;
+    runQuery(insert, f, sink);
+}
+
 // The table the last INSERT wrote to has an identity column when its only
 // key column is an INTEGER one (SQLite's rowid, which IDENTITY becomes).
 void Session::Impl::noteIdentity() {

@@ -151,6 +151,8 @@ struct Session::Impl final : public FunctionHost {
     static Value cell(sqlite3_stmt* st, int i, const ColumnInfo& c);
     static void coerce(Value& v, const ColumnInfo& c);
     void runQuery(const Stmt& s, Frame& f, ResultSink& sink);
+    // SELECT ... INTO: the table with the result's column types, then the rows.
+    void runSelectInto(const Stmt& s, Frame& f, ResultSink& sink);
 
     // The columns of a table ("main.\"T\"", "\"NETSIS\".\"T\"", "\"#T\"") but its
     // INTEGER PRIMARY KEY, quoted and comma-separated; empty when it has none.

@@ -98,6 +98,10 @@ Flow Session::Impl::execStmtInner(const Stmt& s, Frame& f, ResultSink& sink) {
     checkCancel();
     switch (s.kind) {
     case StmtKind::Query:
+        if (!s.intoTable.isEmpty()) {
+            runSelectInto(s, f, sink);
+            return Flow::Normal;
+        }
         if (!s.insertTable.isEmpty()) {
             try {
                 runQuery(s, f, sink);

@@ -93,6 +93,9 @@ struct Stmt {
     // INSERT without a column list: the table ("main.\"T\"") and what follows it.
     QString insertTable;
     QString insertRest;
+    // SELECT ... INTO: the new table (as SQLite names it); sql is the SELECT.
+    QString intoTable;
+    bool intoTemp = false;
     unsigned sysViews = 0;
     // Tables as SQLite names them in errors ("NETSIS.X") and as written ("NETSIS.dbo.X").
     std::vector<std::pair<QString, QString>> objects;

@@ -35,6 +35,9 @@ std::optional<TypeSpec> typeFromName(const QString& name, int arg1 = -1, int arg
 // "INTEGER"); empty for an unknown or missing declaration.
 std::optional<TypeSpec> typeFromDecl(const char* decl);
 QString typeName(SqlType type);
+// The type as a column declaration the engine reads back ("DECIMAL(18,2)",
+// "NVARCHAR(-1)" for MAX, "CHAR(3)", "TIME(7)").
+QString declarationText(const TypeSpec& t);
 
 SqlMessage makeError(int number, int severity, const QString& text, int state = 1);
 

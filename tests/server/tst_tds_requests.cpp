@@ -769,6 +769,29 @@ private slots:
             << "DROP TABLE IF EXISTS tds_sabit CREATE TABLE tds_sabit (k char(5), n nchar(3)) "
                "INSERT INTO tds_sabit VALUES ('ab', N'ç') SELECT n FROM tds_sabit"
             << SQL_WCHAR << "ç  " << 3 << -1;
+        // SELECT ... INTO makes its columns of the types the query gives.
+        const QString kaynak = QStringLiteral(
+            "DROP TABLE IF EXISTS tds_kaynak CREATE TABLE tds_kaynak (t datetime, d decimal(18,2), k "
+            "varchar(8)) INSERT INTO tds_kaynak VALUES ('2026-03-10 14:05:06', 12.25, 'ab') ");
+        QTest::newRow("select into: a datetime column")
+            << kaynak + QStringLiteral("SELECT * INTO #tds_kopya FROM tds_kaynak SELECT t FROM #tds_kopya "
+                                       "DROP TABLE #tds_kopya")
+            << SQL_TYPE_TIMESTAMP << "2026-03-10T14:05:06.000" << -1 << -1;
+        QTest::newRow("select into: decimal, summed")
+            << kaynak + QStringLiteral("SELECT d INTO #tds_kopya FROM tds_kaynak SELECT d FROM #tds_kopya "
+                                       "DROP TABLE #tds_kopya")
+            << SQL_NUMERIC << "12.25" << 18 << 2;
+        QTest::newRow("select into: an expression's type")
+            << kaynak +
+                   QStringLiteral(
+                       "SELECT CAST(k AS varchar(5)) + 'x' AS e, DATEADD(day, 1, t) AS y INTO #tds_kopya "
+                       "FROM tds_kaynak SELECT y FROM #tds_kopya DROP TABLE #tds_kopya")
+            << SQL_TYPE_TIMESTAMP << "2026-03-11T14:05:06.000" << -1 << -1;
+        QTest::newRow("select into: a view's columns")
+            << QStringLiteral(
+                   "SELECT * INTO #tds_kopya FROM VW_SEPET SELECT TOP 1 kayit_zamani FROM #tds_kopya "
+                   "WHERE kayit_zamani IS NOT NULL DROP TABLE #tds_kopya")
+            << SQL_TYPE_TIMESTAMP << "*" << -1 << -1;
     }
     void declaredTypes() {
         QFETCH(QString, sql);
@@ -783,7 +806,8 @@ private slots:
         const QString text = odbcType == SQL_BINARY           ? QString::fromLatin1(v.toByteArray().toHex())
                              : odbcType == SQL_TYPE_TIMESTAMP ? v.toDateTime().toString(Qt::ISODateWithMs)
                                                               : v.toString();
-        QCOMPARE(text, value);
+        if (value != u'*') // "*": any value
+            QCOMPARE(text, value);
         const QSqlField field = q.record().field(0);
         // ODBC 2 applications see timestamps as SQL_TIMESTAMP (11).
         QCOMPARE(field.typeID() == SQL_TIMESTAMP ? int(SQL_TYPE_TIMESTAMP) : field.typeID(), odbcType);
