@@ -17,6 +17,7 @@ public:
         GirilenKod,
         GirilenMiktar,
         Durum,
+        Aciklama,
         StokKodu,
         StokAdi,
         Marka,
@@ -26,7 +27,6 @@ public:
         Miktar,
         Koli,
         UyariOnayi,
-        Aciklama,
         KolonSayisi
     };
 

@@ -16,6 +16,8 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 using hizli_siparis::Kolon;
 
 namespace {
@@ -108,6 +110,7 @@ THizliSiparisPenceresi::THizliSiparisPenceresi(THizliSiparis& mantik, Baglantila
     m_grid->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
                             QAbstractItemView::AnyKeyPressed);
     m_grid->verticalHeader()->setDefaultSectionSize(22);
+    m_grid->verticalHeader()->hide(); // the "Satır" column numbers the lines
     m_grid->horizontalHeader()->setStretchLastSection(true);
     ana->addWidget(m_grid, 1);
     m_ozet = new QLabel(this);
@@ -276,6 +279,8 @@ void THizliSiparisPenceresi::guncelle() {
     if (odak >= 0 && odak < m_model->rowCount())
         m_grid->setCurrentIndex(m_model->index(odak, THizliSiparisModeli::GirilenKod));
     m_grid->resizeColumnsToContents();
+    for (int k : {int(THizliSiparisModeli::Aciklama), int(THizliSiparisModeli::StokAdi)})
+        m_grid->setColumnWidth(k, std::min(m_grid->columnWidth(k), 320));
     m_ozet->setText(m_mantik.ozet());
     const hizli_siparis::KolonEslemesi& e = m_mantik.esleme();
     const bool tabloVar = !m_mantik.tablo().satirlar.isEmpty();
