@@ -78,6 +78,11 @@ void TestSepetEklentisi::customerChangeShowsTheNewCustomersBasket() {
     auto* sayfa = w.findChild<TSepetSayfasi*>();
     QVERIFY(sayfa);
     QCOMPARE(listelenenler(*sayfa), ilk);
+    // The quick order opens from the basket page.
+    auto* hizli = sayfa->findChild<QPushButton*>(QStringLiteral("hizliSiparisButton"));
+    QVERIFY(hizli);
+    QCOMPARE(hizli->accessibleName(), QStringLiteral("Hızlı Sipariş"));
+    QVERIFY(hizli->isVisibleTo(sayfa));
 
     w.mantik().musteriSecim().solPanelCariSec(QStringLiteral("BAYI05"));
     QCOMPARE(w.acikSayfa(), Sayfa::Sepet);
