@@ -1,6 +1,6 @@
 #include "SepetSayfasi.h"
-#include "KolonAyarlari.h"
 
+#include "KolonAyarlari.h"
 #include "Messages.h"
 #include "MusteriSecim.h"
 #include "ProgramUser.h"
