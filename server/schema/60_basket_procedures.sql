@@ -31,14 +31,25 @@ BEGIN
     DECLARE @PLS VARCHAR(35) = ISNULL(@PLASIYERKODU, '');
     DECLARE @HEPSI BIT = ISNULL(@TUMU, 1);
 
+    -- The lines are read once; the totals and the listing come from them.
+    SELECT INCKEYNO, sp_onay, stok_kodu, STOK_ADI, IMG, sp_not, sepet_kayit, uretici_kodu, kayit_zamani, marka,
+           muadil, muadil_kod, miktar, stok_durum, stok_durum1, stok_durum2, stok_durum3, TSTOKDURUM,
+           STOK_BAKIYE, STOK_BAKIYE1, STOK_BAKIYE2, STOK_BAKIYE3, olcu_br1, BR1_PAYDA, BR2_PAYDA, Liste_fiat,
+           ORAN1, ORAN2, ORAN3, ORAN4, ORAN5, ORAN6, ORAN7, cep_isk, OZELFIYAT, NETMALIYET, KDVNETMALIYET,
+           NETTOPLAM, KDVLINETTOPLAM, raf_kodu, KAMPANYA, RENK1, ISKFIAT, KDV_ORANI, plasiyermi, plasiyer_kodu,
+           terminal_no, kayit_id
+    INTO #SEPET
+    FROM dbo.VW_SEPET
+    WHERE cari_kodu = @CARIKOD
+      AND (@HEPSI = 1 OR (plasiyermi = @PLASIYERMI AND ISNULL(plasiyer_kodu, '') = @PLS
+                          AND terminal_no = @TERMINALNO));
+
     SELECT @BRUTTUTAR = ROUND(ISNULL(SUM(ROUND(miktar * Liste_fiat, 2)), 0), 2),
            @SATIRISK = ROUND(ISNULL(SUM(ROUND(miktar * ISKFIAT, 2) - NETTOPLAM), 0), 2),
            @TOPLAMISK = ROUND(ISNULL(SUM(ROUND(miktar * Liste_fiat, 2) - NETTOPLAM), 0), 2),
            @KDV = ROUND(ISNULL(SUM(KDVLINETTOPLAM - NETTOPLAM), 0), 2)
-    FROM dbo.VW_SEPET_TUTAR
-    WHERE cari_kodu = @CARIKOD AND sp_onay = 1
-      AND (@HEPSI = 1 OR (plasiyermi = @PLASIYERMI AND ISNULL(plasiyer_kodu, '') = @PLS
-                          AND terminal_no = @TERMINALNO));
+    FROM #SEPET
+    WHERE sp_onay = 1;
 
     SELECT INCKEYNO, sp_onay, stok_kodu, STOK_ADI, IMG, sp_not, sepet_kayit, uretici_kodu, kayit_zamani, marka,
            muadil, muadil_kod, miktar, stok_durum, stok_durum1, stok_durum2, stok_durum3, TSTOKDURUM,
@@ -46,11 +57,9 @@ BEGIN
            ORAN1, ORAN2, ORAN3, ORAN4, ORAN5, ORAN6, ORAN7, cep_isk, OZELFIYAT, NETMALIYET, KDVNETMALIYET,
            NETTOPLAM, KDVLINETTOPLAM, raf_kodu, KAMPANYA, RENK1, ISKFIAT, KDV_ORANI, plasiyermi, plasiyer_kodu,
            terminal_no, kayit_id
-    FROM dbo.VW_SEPET
-    WHERE cari_kodu = @CARIKOD
-      AND (@HEPSI = 1 OR (plasiyermi = @PLASIYERMI AND ISNULL(plasiyer_kodu, '') = @PLS
-                          AND terminal_no = @TERMINALNO))
+    FROM #SEPET
     ORDER BY INCKEYNO;
+    DROP TABLE #SEPET;
 END
 GO
 -- What the warehouses can deliver of the approved lines: each line's
