@@ -21,6 +21,10 @@ void Parser::createStatement(Stmt& st) {
         functionDefinition(st, start, mode);
         return;
     }
+    if (acceptKw(u"VIEW")) {
+        viewDefinition(st, start, mode);
+        return;
+    }
     if (mode != CreateMode::Create)
         throw unsupported(t[start].text.toUpper() + u' ' + peek().text);
     if (acceptKw(u"SYNONYM")) {
@@ -236,6 +240,35 @@ void Parser::functionDefinition(Stmt& st, size_t start, CreateMode mode) {
     p = t.size() - 1;
 }
 
+void Parser::viewDefinition(Stmt& st, size_t start, CreateMode mode) {
+    moduleHead(st, StmtKind::CreateView, mode, QStringLiteral("CREATE VIEW"));
+    if (isOp(u"(")) {
+        for (const QString& c : columnList())
+            st.names.push_back(c);
+    }
+    if (acceptKw(u"WITH")) {
+        do {
+            if (!acceptKw(u"SCHEMABINDING") && !acceptKw(u"VIEW_METADATA"))
+                throw unsupported(QStringLiteral("WITH ") + peek().text);
+        } while (acceptOp(u","));
+    }
+    expectKw(u"AS");
+    const Query q = parseQuery(true);
+    if (!q.assignVars.empty() || !q.intoTable.isEmpty())
+        fail();
+    if (acceptKw(u"WITH")) {
+        expectKw(u"CHECK");
+        expectKw(u"OPTION");
+    }
+    acceptOp(u";");
+    if (peek().type != T::End)
+        throw makeError(156, 15,
+                        QStringLiteral("Incorrect syntax near the keyword '%1'.").arg(peek().text.toUpper()));
+    st.sql = q.sql;
+    st.sysViews = 0;
+    st.text = src.mid(t[start].pos);
+}
+
 Value Parser::constantValue() {
     const bool negative = acceptOp(u"-");
     if (!negative)
@@ -320,6 +353,17 @@ void Parser::dropStatement(Stmt& st) {
         if (isOp(u","))
             throw unsupported(procedure ? QStringLiteral("DROP PROCEDURE a, b")
                                         : QStringLiteral("DROP FUNCTION a, b"));
+        return;
+    }
+    if (acceptKw(u"VIEW")) {
+        st.kind = StmtKind::DropView;
+        if (acceptKw(u"IF")) {
+            expectKw(u"EXISTS");
+            st.flag = true;
+        }
+        moduleName(st);
+        if (isOp(u","))
+            throw unsupported(QStringLiteral("DROP VIEW a, b"));
         return;
     }
     if (acceptKw(u"SYNONYM")) {

@@ -125,6 +125,7 @@ private:
     // CREATE [OR ALTER] / ALTER PROCEDURE: the header, the body to the end of the batch.
     void procedureDefinition(Stmt& st, size_t start, CreateMode mode);
     void functionDefinition(Stmt& st, size_t start, CreateMode mode);
+    void viewDefinition(Stmt& st, size_t start, CreateMode mode);
     // The name of a procedure or function (procName, procDatabase).
     void moduleName(Stmt& st);
     // CREATE/ALTER PROCEDURE or FUNCTION: first in its batch, kind, mode, name.

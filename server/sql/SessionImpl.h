@@ -248,6 +248,9 @@ struct Session::Impl final : public FunctionHost {
     void createSynonym(const Stmt& s);
     void createFunction(const Stmt& s);
     void dropFunction(const Stmt& s);
+    void createView(const Stmt& s);
+    bool viewExists(const QString& name, bool* table);
+    void dropView(const Stmt& s);
     // Runs a T-SQL scalar function's body on this session's connection.
     Value callFunction(TsqlFunction& fn, const std::vector<Value>& args);
     void dropSynonym(const Stmt& s);

@@ -337,6 +337,12 @@ Flow Session::Impl::execStmtInner(const Stmt& s, Frame& f, ResultSink& sink) {
     case StmtKind::DropFunction:
         dropFunction(s);
         return Flow::Normal;
+    case StmtKind::CreateView:
+        createView(s);
+        return Flow::Normal;
+    case StmtKind::DropView:
+        dropView(s);
+        return Flow::Normal;
     case StmtKind::Break:
         return Flow::Break;
     case StmtKind::Continue:

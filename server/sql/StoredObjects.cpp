@@ -2,6 +2,8 @@
 
 #include <QFile>
 
+#include <string_view>
+
 // Procedures, scalar functions and synonyms created with T-SQL (CREATE [OR
 // ALTER] PROCEDURE/FUNCTION, ALTER PROCEDURE/FUNCTION, DROP
 // PROCEDURE/FUNCTION, CREATE/DROP SYNONYM). Their definitions
@@ -71,6 +73,9 @@ void Engine::Impl::loadStoredObjects(sqlite3* db, const QString& database) {
             setSynonym(database, name, text);
             continue;
         }
+        if (kind == u"V")
+            continue; // the view itself is in the file
+
         try {
             const StmtList list = translate(text, context(database, database));
             if (list.size() == 1 && list[0]->kind == StmtKind::CreateProcedure)
@@ -219,6 +224,77 @@ void Session::Impl::dropFunction(const Stmt& s) {
     mark->name = existing->name;
     mark->argCount = existing->argCount;
     engine->addFunction(std::move(mark));
+}
+
+// Views are SQLite views of the translated query in the database's own
+// file; the T-SQL text is kept beside them (kind "V").
+bool Session::Impl::viewExists(const QString& name, bool* table) {
+    Checked c(this, QStringLiteral("SELECT type FROM main.sqlite_master WHERE type IN ('view', 'table') AND "
+                                   "name = ?1 COLLATE NOCASE"));
+    const QByteArray n = name.toUtf8();
+    sqlite3_bind_text(c.st, 1, n.constData(), int(n.size()), SQLITE_TRANSIENT);
+    if (step(c.st) != SQLITE_ROW)
+        return false;
+    const bool isTable =
+        std::string_view(reinterpret_cast<const char*>(sqlite3_column_text(c.st, 0))) == "table";
+    if (table)
+        *table = isTable;
+    return true;
+}
+
+void Session::Impl::createView(const Stmt& s) {
+    if (!s.procDatabase.isEmpty() && s.procDatabase.compare(currentDb, Qt::CaseInsensitive) != 0)
+        throw error(
+            166, 15,
+            QStringLiteral("'CREATE/ALTER VIEW' does not allow specifying the database name as a prefix "
+                           "to the object name."));
+    bool table = false;
+    const bool exists = viewExists(s.procName, &table);
+    if (exists && (table || s.createMode == CreateMode::Create))
+        throw error(2714, 16,
+                    QStringLiteral("There is already an object named '%1' in the database.").arg(s.procName),
+                    3);
+    if (!exists && s.createMode == CreateMode::Alter)
+        throw error(208, 16, QStringLiteral("Invalid object name '%1'.").arg(s.procName));
+    QString name = s.procName;
+    name.replace(u'"', QStringLiteral("\"\""));
+    QString columns;
+    if (!s.names.empty()) {
+        QStringList list;
+        for (const auto& c : s.names) {
+            QString n = c.value_or(QString());
+            n.replace(u'"', QStringLiteral("\"\""));
+            list << u'"' + n + u'"';
+        }
+        columns = QStringLiteral(" (") + list.join(QStringLiteral(", ")) + u')';
+    }
+    // One savepoint: a view that does not compile leaves the old one.
+    exec("SAVEPOINT tsql_view");
+    try {
+        if (exists)
+            exec(QByteArray("DROP VIEW main.\"" + name.toUtf8() + '"').constData());
+        exec(QByteArray("CREATE VIEW main.\"" + name.toUtf8() + '"' + columns.toUtf8() + " AS " +
+                        s.sql.toUtf8())
+                 .constData());
+        storeObject(QStringLiteral("V"), s.procName, s.text);
+        exec("RELEASE tsql_view");
+    } catch (...) {
+        execQuiet("ROLLBACK TO tsql_view");
+        execQuiet("RELEASE tsql_view");
+        throw;
+    }
+}
+
+void Session::Impl::dropView(const Stmt& s) {
+    checkDrop(*this, s, QStringLiteral("VIEW"));
+    bool table = false;
+    const bool exists = viewExists(s.procName, &table) && !table;
+    if (!dropTargetExists(exists, s.flag, QStringLiteral("view"), s.procName))
+        return;
+    QString name = s.procName;
+    name.replace(u'"', QStringLiteral("\"\""));
+    exec(QByteArray("DROP VIEW main.\"" + name.toUtf8() + '"').constData());
+    forgetObject(QStringLiteral("V"), s.procName);
 }
 
 void Session::Impl::createSynonym(const Stmt& s) {

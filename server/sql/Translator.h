@@ -62,6 +62,10 @@ enum class StmtKind {
     // definition, createMode.
     CreateFunction,
     DropFunction, // procName, flag: IF EXISTS
+    // CREATE/ALTER VIEW: procName, sql the view's query as SQLite runs it,
+    // text the whole definition, createMode; names the column names if given.
+    CreateView,
+    DropView, // procName, flag: IF EXISTS
 };
 
 enum class CreateMode { Create, Alter, CreateOrAlter };

@@ -888,6 +888,72 @@ private slots:
                    "n)")}
             << "102";
     }
+    void views_data() {
+        QTest::addColumn<QStringList>("batches"); // run in order; the last one's first value counts
+        QTest::addColumn<QString>("expected");    // or the error number
+        const QString tablo = QStringLiteral(
+            "DROP VIEW IF EXISTS dbo.tv_Liste DROP TABLE IF EXISTS tds_urun CREATE TABLE tds_urun (kod "
+            "varchar(10), fiyat decimal(18,2), tarih datetime) INSERT INTO tds_urun VALUES ('A', 10.5, "
+            "'2026-01-02'), ('B', 20, '2026-01-03')");
+        const QString gorunum = QStringLiteral(
+            "CREATE OR ALTER VIEW dbo.tv_Liste AS SELECT kod, fiyat * 2 AS cift, tarih FROM tds_urun WHERE "
+            "fiyat > 0");
+        QTest::newRow("create and read")
+            << QStringList{tablo, gorunum, QStringLiteral("SELECT SUM(cift) FROM dbo.tv_Liste")} << "61";
+        QTest::newRow("a column's type through the view")
+            << QStringList{tablo, gorunum,
+                           QStringLiteral("SELECT CONVERT(varchar(10), DATEADD(day, 1, tarih), 104) FROM "
+                                          "tv_Liste WHERE kod = 'A'")}
+            << "03.01.2026";
+        QTest::newRow("create or alter replaces")
+            << QStringList{tablo, gorunum,
+                           QStringLiteral("CREATE OR ALTER VIEW dbo.tv_Liste AS SELECT COUNT(*) AS n FROM "
+                                          "tds_urun"),
+                           QStringLiteral("SELECT n FROM tv_Liste")}
+            << "2";
+        QTest::newRow("column names")
+            << QStringList{tablo,
+                           QStringLiteral("CREATE VIEW tv_Liste (k, f) AS SELECT kod, fiyat FROM tds_urun"),
+                           QStringLiteral("SELECT MAX(k) + '|' + CAST(SUM(f) * 2 AS varchar(10)) FROM tv_Liste")}
+            << "B|61";
+        QTest::newRow("create twice")
+            << QStringList{tablo, gorunum, QStringLiteral("CREATE VIEW dbo.tv_Liste AS SELECT 1 AS x")}
+            << "2714";
+        QTest::newRow("alter a missing view")
+            << QStringList{tablo, QStringLiteral("ALTER VIEW dbo.tv_Liste AS SELECT 1 AS x")} << "208";
+        QTest::newRow("a name a table has")
+            << QStringList{tablo, QStringLiteral("CREATE VIEW tds_urun AS SELECT 1 AS x")} << "2714";
+        QTest::newRow("dropped") << QStringList{tablo, gorunum, QStringLiteral("DROP VIEW dbo.tv_Liste"),
+                                                QStringLiteral("SELECT COUNT(*) FROM tv_Liste")}
+                                 << "208";
+        QTest::newRow("drop a missing view")
+            << QStringList{tablo, QStringLiteral("DROP VIEW tv_Liste")} << "3701";
+        QTest::newRow("a failed alter keeps the old view")
+            << QStringList{tablo, gorunum,
+                           QStringLiteral("ALTER VIEW dbo.tv_Liste AS SELECT yok FROM tds_urun") +
+                               QStringLiteral(" --"),
+                           QStringLiteral("SELECT COUNT(*) FROM tv_Liste")}
+            << "2";
+    }
+    void views() {
+        QFETCH(QStringList, batches);
+        QFETCH(QString, expected);
+        for (qsizetype i = 0; i + 1 < batches.size(); ++i) {
+            QSqlQuery q = StandinServer::query(m_db, batches[i]);
+            // A failing step is allowed only where the case says so (its error is not the answer).
+            if (!q.isActive() &&
+                !batches[i].startsWith(QStringLiteral("ALTER VIEW dbo.tv_Liste AS SELECT yok")))
+                QFAIL(qPrintable(batches[i] + u' ' + q.lastError().text()));
+        }
+        QSqlQuery q = StandinServer::query(m_db, batches.last());
+        if (q.isActive() && q.next()) {
+            QCOMPARE(q.value(0).toString(), expected);
+        } else {
+            const QString why = q.lastError().nativeErrorCode() + u' ' + q.lastError().text();
+            QVERIFY2(why.startsWith(expected), qPrintable(why));
+        }
+    }
+
     void scalarFunctions() {
         QFETCH(QStringList, batches);
         QFETCH(QString, expected);
