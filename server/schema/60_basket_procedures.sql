@@ -51,14 +51,8 @@ BEGIN
     FROM #SEPET
     WHERE sp_onay = 1;
 
-    SELECT INCKEYNO, sp_onay, stok_kodu, STOK_ADI, IMG, sp_not, sepet_kayit, uretici_kodu, kayit_zamani, marka,
-           muadil, muadil_kod, miktar, stok_durum, stok_durum1, stok_durum2, stok_durum3, TSTOKDURUM,
-           STOK_BAKIYE, STOK_BAKIYE1, STOK_BAKIYE2, STOK_BAKIYE3, olcu_br1, BR1_PAYDA, BR2_PAYDA, Liste_fiat,
-           ORAN1, ORAN2, ORAN3, ORAN4, ORAN5, ORAN6, ORAN7, cep_isk, OZELFIYAT, NETMALIYET, KDVNETMALIYET,
-           NETTOPLAM, KDVLINETTOPLAM, raf_kodu, KAMPANYA, RENK1, ISKFIAT, KDV_ORANI, plasiyermi, plasiyer_kodu,
-           terminal_no, kayit_id
-    FROM #SEPET
-    ORDER BY INCKEYNO;
+    -- #SEPET holds exactly the listing's columns, in its order.
+    SELECT * FROM #SEPET ORDER BY INCKEYNO;
     DROP TABLE #SEPET;
 END
 GO

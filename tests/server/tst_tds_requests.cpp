@@ -11,6 +11,8 @@
 #include <QSqlRecord>
 #include <QTest>
 
+#include <optional>
+
 #include <sql.h>
 #include <sqlext.h>
 
@@ -92,6 +94,18 @@ struct OdbcStatement {
             return fail(SQL_HANDLE_DBC, dbc);
         SQLAllocHandle(SQL_HANDLE_STMT, dbc, &stmt);
         return true;
+    }
+    // The first column of the next row as text; empty with error set when
+    // there is none.
+    std::optional<QString> nextText() {
+        char buf[128] = {};
+        SQLLEN got = 0;
+        if (!SQL_SUCCEEDED(SQLFetch(stmt)) ||
+            !SQL_SUCCEEDED(SQLGetData(stmt, 1, SQL_C_CHAR, buf, sizeof buf, &got))) {
+            fail(SQL_HANDLE_STMT, stmt);
+            return std::nullopt;
+        }
+        return QString::fromLatin1(buf);
     }
     bool fail(SQLSMALLINT type, SQLHANDLE h) {
         SQLCHAR state[6] = {};
@@ -914,7 +928,8 @@ private slots:
         QTest::newRow("column names")
             << QStringList{tablo,
                            QStringLiteral("CREATE VIEW tv_Liste (k, f) AS SELECT kod, fiyat FROM tds_urun"),
-                           QStringLiteral("SELECT MAX(k) + '|' + CAST(SUM(f) * 2 AS varchar(10)) FROM tv_Liste")}
+                           QStringLiteral(
+                               "SELECT MAX(k) + '|' + CAST(SUM(f) * 2 AS varchar(10)) FROM tv_Liste")}
             << "B|61";
         QTest::newRow("create twice")
             << QStringList{tablo, gorunum, QStringLiteral("CREATE VIEW dbo.tv_Liste AS SELECT 1 AS x")}
@@ -1034,11 +1049,9 @@ private slots:
             QCOMPARE(int(dataType), type);
             QCOMPARE(int(decimals), digits);
         }
-        QVERIFY(SQL_SUCCEEDED(SQLFetch(o.stmt)));
-        char buf[128] = {};
-        SQLLEN got = 0;
-        QVERIFY(SQL_SUCCEEDED(SQLGetData(o.stmt, 1, SQL_C_CHAR, buf, sizeof buf, &got)));
-        QCOMPARE(QString::fromLatin1(buf), text);
+        const std::optional<QString> got = o.nextText();
+        QVERIFY2(got, qPrintable(o.error));
+        QCOMPARE(*got, text);
     }
 
     // Bound time and datetimeoffset parameters arrive with their scale and
@@ -1074,11 +1087,9 @@ private slots:
         QByteArray q("SELECT CONVERT(varchar(40), ?)");
         const SQLRETURN r = SQLExecDirect(o.stmt, reinterpret_cast<SQLCHAR*>(q.data()), SQL_NTS);
         QVERIFY2(SQL_SUCCEEDED(r), qPrintable((o.fail(SQL_HANDLE_STMT, o.stmt), o.error)));
-        QVERIFY(SQL_SUCCEEDED(SQLFetch(o.stmt)));
-        char buf[64] = {};
-        SQLLEN got = 0;
-        QVERIFY(SQL_SUCCEEDED(SQLGetData(o.stmt, 1, SQL_C_CHAR, buf, sizeof buf, &got)));
-        QCOMPARE(QString::fromLatin1(buf), expected);
+        const std::optional<QString> got = o.nextText();
+        QVERIFY2(got, qPrintable(o.error));
+        QCOMPARE(*got, expected);
     }
 
     // SCOPE_IDENTITY() is the last identity value inserted in the same
