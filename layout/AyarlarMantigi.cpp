@@ -103,7 +103,10 @@ QString TAyarlarMantigi::dogrula() const {
 }
 
 Result<void> TAyarlarMantigi::kaydet(const QSqlDatabase& db, QString* mesaj) const {
-    const QString hata = dogrula();
+    QString hata = dogrula();
+    // Without a row the update would change nothing: say so, write nothing.
+    if (hata.isEmpty() && !m_satirVar)
+        hata = QStringLiteral("Bu kullanıcının alan ayarları satırı yok; ayarlar kaydedilemedi.");
     if (mesaj)
         *mesaj = hata;
     if (!hata.isEmpty())

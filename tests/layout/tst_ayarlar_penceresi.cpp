@@ -110,6 +110,13 @@ void TestAyarlarPenceresi::satirlarVeBasliklar() {
         QVERIFY(!s.gizli);
         QCOMPARE(s.durum, Qt::PartiallyChecked);
     }
+    // ... and "Kaydet" says it cannot save, instead of closing as if it had.
+    ScriptedPresenter sunucu;
+    TfrmAyarlar g(yok, [this] { return m_db; });
+    g.kaydetButton()->click();
+    QCOMPARE(g.result(), 0); // still open
+    QCOMPARE(sunucu.messages().size(), 1);
+    QVERIFY2(sunucu.lastMessage().contains(QStringLiteral("kaydedilemedi")), qPrintable(sunucu.lastMessage()));
 }
 
 void TestAyarlarPenceresi::kaydet() {
