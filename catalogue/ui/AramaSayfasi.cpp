@@ -743,8 +743,12 @@ void TAramaSayfasi::kolonAyarlariniUygula(const KolonKarari& karar) {
 void TAramaSayfasi::ekranAyarlariniUygula(const TProperties& p, const KullaniciEkleri&,
                                           const KullaniciEkranAyari& a) {
     m_grid->renkleriUygula(p);
-    if (p.Ekran)
+    if (p.Ekran) {
         m_katalog->setChecked(p.Ekran->katalogGorunum);
+        // FIYATSEKMESI: the price and discount panel starts shown; F12 still toggles it.
+        m_bilgiPanel->setVisible(p.Ekran->fiyatSekmesi);
+        bilgiPaneliniYenile();
+    }
     QList<UrunKolonu> k = m_b.model->kolonlar();
     for (int i = 0; i < 7 && i < a.listeIskontoBasliklari.size(); ++i) {
         const int kolon = kolonBul(k, QStringLiteral("isk%1").arg(i + 1));

@@ -61,7 +61,7 @@ void KatalogEklentisi::kaydet(EklentiKaydi& kayit) {
     };
     sayfa.yetkiler = {&CariYetkileri::aramaYapsin, &CariYetkileri::resimKolonu, &CariYetkileri::muadilKolonu,
                       &CariYetkileri::miktarKolonlari};
-    sayfa.ekranEtkileri = {&AyarEkranEtkileri::katalogGorunum};
+    sayfa.ekranEtkileri = {&AyarEkranEtkileri::katalogGorunum, &AyarEkranEtkileri::fiyatSekmesi};
     kayit.sayfa(std::move(sayfa));
 
     // A customer change: the chooser clears the search first; with the new

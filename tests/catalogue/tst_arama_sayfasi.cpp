@@ -343,6 +343,16 @@ void TestAramaSayfasi::productInformationPanel() {
     QVERIFY(!o.sayfa->urunBilgisi()->toPlainText().isEmpty());
     QVERIFY(
         o.sayfa->findChild<QLabel*>(QStringLiteral("listeFiyatiLabel"))->text().contains(QLatin1Char(',')));
+
+    // The settings row's FIYATSEKMESI decides whether the panel starts shown.
+    for (const bool acik : {false, true}) {
+        TProperties p;
+        p.Ekran = AyarEkranEtkileri{};
+        p.Ekran->fiyatSekmesi = acik;
+        o.sayfa->ekranAyarlariniUygula(p, KullaniciEkleri{}, KullaniciEkranAyari{});
+        QCOMPARE(o.sayfa->urunBilgileri()->isVisible(), acik);
+    }
+    QVERIFY(!o.sayfa->urunBilgisi()->toPlainText().isEmpty());
 }
 
 void TestAramaSayfasi::filterListsAndVehicleModels() {
