@@ -231,8 +231,8 @@ Result<QString> urunBilgisi(const QSqlDatabase& db, const QString& stokKodu) {
     if (!q.exec())
         return q.error();
     QString bilgi;
-    if (q.next())
-        bilgi = q.value(0).toString();
+    if (q.next()) // the ERP keeps Turkish letters in its mapped form
+        bilgi = unmapTurkishLetters(q.value(0).toString());
     if (q.error().isError())
         return q.error();
     return bilgi;

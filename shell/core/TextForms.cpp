@@ -10,33 +10,30 @@
 
 // ------------------------------------------------------------ text forms
 
-QString mapTurkishLetters(const QString& text) {
+namespace {
+
+constexpr char16_t kTurkish[] = u"ŞşİıĞğ";
+constexpr char16_t kMapped[] = u"ÞþÝýÐð";
+
+QString replaceLetters(const QString& text, const char16_t* from, const char16_t* to) {
     QString out = text;
-    for (QChar& c : out) {
-        switch (c.unicode()) {
-        case u'Ş':
-            c = QChar(u'Þ');
-            break;
-        case u'ş':
-            c = QChar(u'þ');
-            break;
-        case u'İ':
-            c = QChar(u'Ý');
-            break;
-        case u'ı':
-            c = QChar(u'ý');
-            break;
-        case u'Ğ':
-            c = QChar(u'Ð');
-            break;
-        case u'ğ':
-            c = QChar(u'ð');
-            break;
-        default:
-            break;
-        }
-    }
+    for (QChar& c : out)
+        for (int i = 0; i < 6; ++i)
+            if (c.unicode() == from[i]) {
+                c = QChar(to[i]);
+                break;
+            }
     return out;
+}
+
+} // namespace
+
+QString mapTurkishLetters(const QString& text) {
+    return replaceLetters(text, kTurkish, kMapped);
+}
+
+QString unmapTurkishLetters(const QString& text) {
+    return replaceLetters(text, kMapped, kTurkish);
 }
 
 const char kRadix64Alphabet[65] = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz+-";

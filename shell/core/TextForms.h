@@ -15,6 +15,9 @@
 // Replaces the six Turkish letters by the Windows-1252 letters with the same
 // byte value (Ş→Þ, ş→þ, İ→Ý, ı→ý, Ğ→Ð, ğ→ð); everything else stays.
 QString mapTurkishLetters(const QString& text);
+// The reverse, for showing a text the ERP keeps in the mapped form
+// (Þ→Ş, þ→ş, Ý→İ, ý→ı, Ð→Ğ, ð→ğ).
+QString unmapTurkishLetters(const QString& text);
 
 // The program's radix-64 alphabet: digits, upper-case, lower-case, '+', '-'.
 extern const char kRadix64Alphabet[65];

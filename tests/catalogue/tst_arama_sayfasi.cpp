@@ -17,6 +17,7 @@
 #include "StokBilgi.h"
 #include "TestDir.h"
 #include "TestKurulumu.h"
+#include "TextForms.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -31,6 +32,7 @@
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -343,6 +345,11 @@ void TestAramaSayfasi::productInformationPanel() {
     QVERIFY(!o.sayfa->urunBilgisi()->toPlainText().isEmpty());
     QVERIFY(
         o.sayfa->findChild<QLabel*>(QStringLiteral("listeFiyatiLabel"))->text().contains(QLatin1Char(',')));
+    // The ERP keeps the text with mapped letters (FÝLTRESÝ); it shows in Turkish.
+    const QString erpMetni =
+        o.tekDeger(QStringLiteral("SELECT BILGI FROM TBLSTOKBIL WHERE STOK_KODU = '%1'").arg(kod)).toString();
+    QVERIFY2(erpMetni.contains(QRegularExpression(QStringLiteral("[ÞþÝýÐð]"))), qPrintable(erpMetni));
+    QCOMPARE(o.sayfa->urunBilgisi()->toPlainText(), unmapTurkishLetters(erpMetni));
 
     // The settings row's FIYATSEKMESI decides whether the panel starts shown.
     for (const bool acik : {false, true}) {

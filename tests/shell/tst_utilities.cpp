@@ -131,6 +131,8 @@ private slots:
         QFETCH(QString, input);
         QFETCH(QString, expected);
         QCOMPARE(mapTurkishLetters(input), expected);
+        // What the ERP keeps comes back as it was written.
+        QCOMPARE(unmapTurkishLetters(expected), input);
     }
 
     void radix64Known_data() {
