@@ -3,6 +3,7 @@
 #include "AramaSayfasi.h"
 #include "DisaAktarmaEklentisi.h"
 #include "FinansEklentisi.h"
+#include "FinansYazdirma.h"
 #include "HizliCariEklentisi.h"
 #include "KatalogEklentisi.h"
 #include "KolonAyarlariEklentisi.h"
@@ -47,9 +48,11 @@ void programEklentileriniEkle(TfrmListeMain& pencere) {
     // orders
     auto siparis = std::make_unique<SiparisEklentisi>(&pencere, *sp);
     SiparisEklentisi* sip = siparis.get();
+    sip->setUrunEylemleri(&k->urunEylemleri());
+    sip->setSayfaAcici([&pencere](Sayfa s) { pencere.sayfaAc(s); });
     m.eklentiEkle(std::move(siparis));
     // finance
-    m.eklentiEkle(
+    auto finans =
         std::make_unique<FinansEklentisi>([&pencere] { pencere.sayfaAc(Sayfa::Arama); },
                                           [&pencere](bool goster) {
                                               if (TfrmPreloader* b = pencere.bekleme())
@@ -57,5 +60,12 @@ void programEklentileriniEkle(TfrmListeMain& pencere) {
                                           },
                                           [&pencere] { pencere.sayfaAc(Sayfa::Finans); },
                                           // the overdue-debt warning is the orders' (also run by the send)
-                                          [sip] { return sip->vadeKontrol().VadeKontrol(); }));
+                                          [sip] { return sip->vadeKontrol().VadeKontrol(); });
+    FinansEklentisi* fin = finans.get();
+    m.eklentiEkle(std::move(finans));
+    // The order detail window's ageing report is finance's.
+    sip->setYaslandirmaGoster([fin](const QString& kod, QWidget* ebeveyn) {
+        if (fin->yaslandirma())
+            yaslandirmaYazdir(*fin->yaslandirma(), kod, ebeveyn);
+    });
 }

@@ -260,6 +260,22 @@ void TfrmListeMain::GorunumAyarla() {
 void TfrmListeMain::sayfaKur(const SayfaKaydi& kayit) {
     TSayfa* eski = m_sayfalar.value(int(kayit.sayfa));
     TSayfa* yeni = kayit.olustur(m_calismaAlani);
+    // A second page for the same place: the pages share it as tabs.
+    if (eski && !qobject_cast<TBosSayfa*>(eski)) {
+        auto* sekmeli = qobject_cast<TSekmeliSayfa*>(eski);
+        if (!sekmeli) {
+            sekmeli = new TSekmeliSayfa(kayit.sayfa, m_calismaAlani);
+            const bool acikti = m_calismaAlani->currentWidget() == eski;
+            m_calismaAlani->insertWidget(m_calismaAlani->indexOf(eski), sekmeli);
+            m_calismaAlani->removeWidget(eski);
+            sekmeli->ekle(eski);
+            m_sayfalar.insert(int(kayit.sayfa), sekmeli);
+            if (acikti)
+                m_calismaAlani->setCurrentWidget(sekmeli);
+        }
+        sekmeli->ekle(yeni);
+        return;
+    }
     const bool acik = m_calismaAlani->currentWidget() == eski;
     const int yer = m_calismaAlani->indexOf(eski);
     m_calismaAlani->insertWidget(yer, yeni);

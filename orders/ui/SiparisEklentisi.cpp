@@ -12,6 +12,29 @@
 #include "SiparisPaneli.h"
 #include "VadeKontrol.h"
 
+#include "Clock.h"
+#include "HataAciklama.h"
+#include "KontrolDurumBaglari.h"
+#include "KontrolDurumlari.h"
+
+#include "MusteriSiparisForm.h"
+#include "PopupMessage.h"
+#include "SiparisDetay.h"
+#include "SiparisDetayForm.h"
+#include "SiparisOnay.h"
+#include "SiparisTakip.h"
+#include "SiparisTakipSayfalari.h"
+#include "UrunEylemleri.h"
+#include <QCheckBox>
+
+#include <QApplication>
+#include <QFile>
+#include <QTabWidget>
+
+static void initOrderResources() {
+    Q_INIT_RESOURCE(siparis_ses);
+}
+
 SiparisEklentisi::SiparisEklentisi(QWidget* pencere, SepetEklentisi& sepet)
     : m_pencere(pencere)
     , m_sepet(sepet) {}
@@ -20,6 +43,42 @@ SiparisEklentisi::~SiparisEklentisi() = default;
 
 TSiparisPaneli* SiparisEklentisi::panel() const {
     return m_panel;
+}
+
+TSiparisSayfasi* SiparisEklentisi::siparisSayfasi() const {
+    return m_siparisSayfasi;
+}
+
+TSiparisOnaySayfasi* SiparisEklentisi::onaySayfasi() const {
+    return m_onaySayfasi;
+}
+
+QByteArray SiparisEklentisi::yeniSiparisSesi() {
+    initOrderResources();
+    QFile f(QStringLiteral(":/siparis/ses_wav.wav"));
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void SiparisEklentisi::siparisAc(ProgramNesneleri& program, int siparisNo) {
+    auto detay = std::make_unique<TSiparisDetay>([&program] { return program.dm().dbSirket(); },
+                                                 program.user(), program.props());
+    detay->SiparisNo = siparisNo;
+    TFrmSiparisDetay::Baglam b;
+    b.yaslandirmaGoster = m_yaslandirmaGoster;
+    b.firmaKodu = program.props().FCompanyBr;
+    b.plasiyerler = [&program] {
+        QStringList kodlar;
+        sql::Query q(program.dm().dbSirket());
+        if (q.exec(QStringLiteral("EXEC ap_GetPlasiyer")))
+            while (q.next())
+                kodlar << q.value(QStringLiteral("PLASIYER_KODU")).toString();
+        if (q.error().isError())
+            program.hataYakala(q.error());
+        return kodlar;
+    };
+    TFrmSiparisDetay pencere(std::move(detay), std::move(b), m_pencere);
+    pencere.doldur();
+    pencere.exec();
 }
 
 std::optional<SiparisBilgisi> SiparisEklentisi::siparisBilgiAl(ProgramNesneleri& program) {
@@ -41,6 +100,7 @@ void SiparisEklentisi::kaydet(EklentiKaydi& kayit) {
     const auto baglanti = [&program] { return program.dm().dbSirket(); };
     m_vade = std::make_unique<TVadeKontrol>(baglanti, program.props(), program.user());
     m_gonder = std::make_unique<TSiparisGonder>(baglanti, program.user(), program.props(), *m_vade);
+    takipKaydet(kayit);
 
     m_sepet.sayfaEkiEkle([this, &program](TSepetSayfasi& sayfa) {
         m_panel = new TSiparisPaneli(*m_gonder, sayfa, program.props(), &sayfa);
@@ -63,4 +123,138 @@ void SiparisEklentisi::kaydet(EklentiKaydi& kayit) {
         };
         m_gonder->setBaglantilar(std::move(b));
     });
+}
+
+void SiparisEklentisi::takipKaydet(EklentiKaydi& kayit) {
+    ProgramNesneleri& program = kayit.program();
+    const auto baglanti = [&program] { return program.dm().dbSirket(); };
+    const GridEylemleri* gridEylemleri = &kayit.gridEylemleri();
+    const auto girisYapildi = [&program] { return !program.user().KullaniciKodu.isEmpty(); };
+    m_takip = std::make_unique<TSiparisTakip>(baglanti, program.user());
+    m_onay = std::make_unique<TSiparisOnay>(baglanti, program.clock());
+
+    // "Sipariş": the customer's orders and balances.
+    SayfaKaydi siparis;
+    siparis.sayfa = Sayfa::Siparis;
+    siparis.olustur = [this, &program, gridEylemleri, girisYapildi](QWidget* ebeveyn) {
+        TSiparisSayfasi::Baglam b;
+        b.takip = m_takip.get();
+        b.gridEylemleri = gridEylemleri;
+        b.bugun = [&program] { return program.clock().now().date(); };
+        b.girisYapildi = girisYapildi;
+        b.plasiyerMi = [&program] { return program.user().Plasiyermi == QLatin1String("E"); };
+        return m_siparisSayfasi = new TSiparisSayfasi(std::move(b), ebeveyn);
+    };
+    kayit.sayfa(std::move(siparis));
+
+    // "Satış Destek": "Sipariş Onay", "Sevke Hazır", "Sevk Edilemeyen".
+    SayfaKaydi onay;
+    onay.sayfa = Sayfa::SatisDestek;
+    onay.olustur = [this, &program, gridEylemleri](QWidget* ebeveyn) {
+        TSiparisOnaySayfasi::Baglam b;
+        b.onay = m_onay.get();
+        b.gridEylemleri = gridEylemleri;
+        b.siparisAc = [this, &program](int no) { siparisAc(program, no); };
+        b.hataGoster = [this, &program](int no, const QString& hata) {
+            TfrmHataAciklama pencere(program.dm().dbSirket(), no, hata, m_pencere);
+            pencere.exec();
+        };
+        m_onaySayfasi = new TSiparisOnaySayfasi(std::move(b), ebeveyn);
+        KontrolDurumDeposu& depo = program.kontrolDurumlari();
+        kontrolDurumuBagla(depo, QStringLiteral("SiparisOnay/Ses"), m_onaySayfasi->sesKutusu());
+        kontrolDurumuBagla(depo, QStringLiteral("SiparisOnay/Mesaj"), m_onaySayfasi->mesajKutusu());
+        kontrolDurumuBagla(depo, QStringLiteral("SiparisOnay/KilitlilerGelmesin"),
+                           m_onaySayfasi->kilitliKutusu());
+        return m_onaySayfasi.data();
+    };
+    kayit.sayfa(std::move(onay));
+    for (bool hazir : {true, false}) {
+        SayfaKaydi sevk;
+        sevk.sayfa = Sayfa::SatisDestek;
+        sevk.olustur = [this, hazir, gridEylemleri](QWidget* ebeveyn) -> TSayfa* {
+            return new TSevkSayfasi(*m_onay, hazir, gridEylemleri, {}, ebeveyn);
+        };
+        kayit.sayfa(std::move(sevk));
+    }
+
+    // "Plasiyer": "Müşteri Sipariş Bakiyeleri".
+    SayfaKaydi pls;
+    pls.sayfa = Sayfa::Plasiyer;
+    pls.olustur = [this, gridEylemleri, girisYapildi](QWidget* ebeveyn) -> TSayfa* {
+        return new TPlsSiparisBakiyeSayfasi(*m_takip, gridEylemleri, girisYapildi, ebeveyn);
+    };
+    kayit.sayfa(std::move(pls));
+
+    // The approval list's alert: the sound, the pop-up and its click.
+    TSiparisOnay::Baglantilar ob;
+    ob.onaySekmesiGorunuyor = [this] {
+        return m_onaySayfasi && m_onaySayfasi->isVisible() && m_onaySayfasi->window()->isActiveWindow();
+    };
+    ob.sesCal = [](const QByteArray& wave) { return platform::playSound(wave); };
+    ob.bildirimGoster = [](const QString& metin, int sayi) { PopupMessage(metin, sayi); };
+    m_onay->setBaglantilar(std::move(ob));
+    kayit.adim(BaslangicNoktasi::YeniSiparisSesi, [this, &program] {
+        m_onay->setSes(yeniSiparisSesi());
+        PopupMessageAyarlari a;
+        a.clock = &program.clock();
+        a.tiklandi = [this] {
+            if (!m_onaySayfasi)
+                return;
+            sekmeyiOneGetir(m_onaySayfasi);
+            if (m_sayfaAc)
+                m_sayfaAc(Sayfa::SatisDestek);
+        };
+        setPopupMessageAyarlari(std::move(a));
+    });
+    kayit.adim(BaslangicNoktasi::Zamanlayicilar, [this, &program] { m_onay->baslat(program.user()); });
+    kayit.kapanis(KapanisNoktasi::Zamanlayicilar, [this] { m_onay->durdur(); });
+
+    // The start-up's balance fetch (SiparisBakiyeGorunsun).
+    kayit.adim(BaslangicNoktasi::SiparisBakiyeleri, [this] {
+        if (m_siparisSayfasi && m_siparisSayfasi->bakiyeleriGetirVeGoster() && m_sayfaAc)
+            m_sayfaAc(Sayfa::Siparis);
+    });
+    kayit.musteriOlayi(MusteriOlayi::CariHareketTemizle, [this] {
+        if (m_siparisSayfasi)
+            m_siparisSayfasi->musteriDegisti();
+        else
+            m_takip->temizle();
+    });
+
+    // The product list's balance windows, for sales representatives.
+    if (m_urunEylemleri) {
+        const auto plasiyer = [&program](const Urun&) {
+            return program.user().Plasiyermi == QLatin1String("E");
+        };
+        m_urunEylemleri->ekle(
+            {QStringLiteral("Stok Bazında Sipariş Bakiyelerini Göster"),
+             QStringLiteral("stokSiparisBakiyeAction"),
+             {},
+             plasiyer,
+             [this, &program](const Urun& u) {
+                 TfrmMusteriSiparisListe w(QStringLiteral("frmMusteriSiparis"),
+                                           QStringLiteral("Müşteri Sipariş Bakiyeleri"),
+                                           TSiparisTakip::stokMusteriSiparisKolonlari(), m_pencere);
+                 if (const Result<void> r = m_takip->stokMusteriSiparisleri(w.model(), u.stokKodu); !r) {
+                     program.hataYakala(r.error());
+                     return;
+                 }
+                 w.exec();
+             }});
+        m_urunEylemleri->ekle({QStringLiteral("Cari Bazında Sipariş Bakiyelerini Göster"),
+                               QStringLiteral("cariSiparisBakiyeAction"),
+                               {},
+                               plasiyer,
+                               [this, &program](const Urun&) {
+                                   TfrmMusteriSiparisListe w(
+                                       QStringLiteral("frmMusteriSiparisCari"),
+                                       QStringLiteral("Müşteri bazında sipariş bakiyeleri"),
+                                       TSiparisTakip::cariSiparisKolonlari(), m_pencere);
+                                   if (const Result<void> r = m_takip->cariSiparisBakiyeleri(w.model()); !r) {
+                                       program.hataYakala(r.error());
+                                       return;
+                                   }
+                                   w.exec();
+                               }});
+    }
 }

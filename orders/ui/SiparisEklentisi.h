@@ -3,6 +3,7 @@
 #include "Eklenti.h"
 #include "SiparisGonder.h"
 
+#include <QByteArray>
 #include <QPointer>
 
 #include <memory>
@@ -10,6 +11,12 @@
 
 class QWidget;
 class SepetEklentisi;
+class TPlsSiparisBakiyeSayfasi;
+class TSiparisOnay;
+class TSiparisOnaySayfasi;
+class TSiparisSayfasi;
+class TSiparisTakip;
+class UrunEylemleri;
 class TSiparisBilgiMantigi;
 class TSiparisPaneli;
 class TVadeKontrol;
@@ -17,6 +24,10 @@ class TVadeKontrol;
 // Orders as a subsystem of the main window: the overdue-debt check (which
 // later subsystems reuse) and the send: the "İşlem" group with "Sipariş
 // Gönder" on the basket page, the order-info dialog, the payment redirect.
+// Following orders: the "Sipariş" page, the "Satış Destek" tabs "Sipariş
+// Onay", "Sevke Hazır" and "Sevk Edilemeyen" with the approval timer and
+// its alert, the representative's "Müşteri Sipariş Bakiyeleri", the order
+// detail window and the product list's balance windows.
 class SiparisEklentisi final : public Eklenti {
 public:
     // pencere: the parent of the order-info dialog; sepet: the basket
@@ -28,13 +39,37 @@ public:
     TVadeKontrol& vadeKontrol() const { return *m_vade; }
     TSiparisGonder& siparisGonder() const { return *m_gonder; }
     TSiparisPaneli* panel() const;
+    TSiparisTakip* takip() const { return m_takip.get(); }
+    TSiparisOnay* onay() const { return m_onay.get(); }
+    TSiparisSayfasi* siparisSayfasi() const;
+    TSiparisOnaySayfasi* onaySayfasi() const;
+
+    // What app/ hands over before the registration: the catalogue's product
+    // actions, the page switch, the ageing report of a customer (finance's).
+    void setUrunEylemleri(UrunEylemleri* eylemler) { m_urunEylemleri = eylemler; }
+    void setSayfaAcici(std::function<void(Sayfa)> ac) { m_sayfaAc = std::move(ac); }
+    void setYaslandirmaGoster(std::function<void(const QString&, QWidget*)> goster) {
+        m_yaslandirmaGoster = std::move(goster);
+    }
+    // Opens the order detail window for an order, modally.
+    void siparisAc(ProgramNesneleri& program, int siparisNo);
+    // The sound of new orders ("ses_wav").
+    static QByteArray yeniSiparisSesi();
 
 private:
     std::optional<SiparisBilgisi> siparisBilgiAl(ProgramNesneleri& program);
+    void takipKaydet(EklentiKaydi& kayit);
 
     QPointer<QWidget> m_pencere;
     SepetEklentisi& m_sepet;
     std::unique_ptr<TVadeKontrol> m_vade;
     std::unique_ptr<TSiparisGonder> m_gonder;
     QPointer<TSiparisPaneli> m_panel;
+    std::unique_ptr<TSiparisTakip> m_takip;
+    std::unique_ptr<TSiparisOnay> m_onay;
+    QPointer<TSiparisSayfasi> m_siparisSayfasi;
+    QPointer<TSiparisOnaySayfasi> m_onaySayfasi;
+    UrunEylemleri* m_urunEylemleri = nullptr;
+    std::function<void(Sayfa)> m_sayfaAc;
+    std::function<void(const QString&, QWidget*)> m_yaslandirmaGoster;
 };

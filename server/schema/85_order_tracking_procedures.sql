@@ -7,7 +7,7 @@ SET ANSI_NULLS ON;
 SET QUOTED_IDENTIFIER ON;
 GO
 
--- A customer's orders of one state: @ONAY 'H' those waiting for transfer
+-- A customer's orders of one state, newest first: @ONAY 'H' those waiting for transfer
 -- (a failed transfer, 'X', still waits), 'E' those transferred.
 CREATE OR ALTER PROCEDURE dbo.ap_Siparis
     @CARIKOD VARCHAR(35),
@@ -20,7 +20,7 @@ BEGIN
     FROM dbo.tb_siparis S
     WHERE S.cari_kodu = @CARIKOD
       AND (S.onaylanmis = @ONAY OR (@ONAY = 'H' AND S.onaylanmis = 'X'))
-    ORDER BY S.siparis_no DESC;
+    ORDER BY S.tarih DESC, S.siparis_no DESC;
 END
 GO
 
@@ -264,7 +264,7 @@ BEGIN
 END
 GO
 IF EXISTS (SELECT 1 FROM dbo.TB_SEMA_SURUM WHERE BETIK = N'85_order_tracking_procedures')
-    UPDATE dbo.TB_SEMA_SURUM SET SURUM = 1 WHERE BETIK = N'85_order_tracking_procedures';
+    UPDATE dbo.TB_SEMA_SURUM SET SURUM = 2 WHERE BETIK = N'85_order_tracking_procedures';
 ELSE
-    INSERT INTO dbo.TB_SEMA_SURUM (BETIK, SURUM) VALUES (N'85_order_tracking_procedures', 1);
+    INSERT INTO dbo.TB_SEMA_SURUM (BETIK, SURUM) VALUES (N'85_order_tracking_procedures', 2);
 GO

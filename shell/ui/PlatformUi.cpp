@@ -10,6 +10,45 @@
 #include <QMessageBox>
 #include <QTranslator>
 
+#ifdef SHELL_UI_MULTIMEDIA
+#include <QAudioDevice>
+#include <QAudioOutput>
+#include <QBuffer>
+#include <QMediaDevices>
+#include <QMediaPlayer>
+#endif
+
+namespace {
+
+#ifdef SHELL_UI_MULTIMEDIA
+// One player for the program: a new sound replaces the one still playing.
+bool dalgaCal(const QByteArray& wave) {
+    if (wave.isEmpty() || QMediaDevices::audioOutputs().isEmpty())
+        return false;
+    static QMediaPlayer* oynatici = nullptr;
+    static QBuffer* tampon = nullptr;
+    if (!oynatici) {
+        oynatici = new QMediaPlayer(qApp);
+        oynatici->setAudioOutput(new QAudioOutput(oynatici));
+        tampon = new QBuffer(oynatici);
+    }
+    oynatici->stop();
+    oynatici->setSourceDevice(nullptr);
+    tampon->close();
+    tampon->setData(wave);
+    tampon->open(QIODevice::ReadOnly);
+    oynatici->setSourceDevice(tampon, QUrl(QStringLiteral("ses.wav")));
+    oynatici->play();
+    return oynatici->error() == QMediaPlayer::NoError;
+}
+#else
+bool dalgaCal(const QByteArray&) {
+    return false;
+}
+#endif
+
+} // namespace
+
 void installPlatformUi() {
     platform::setSystemErrorHook([](const QString& title, const QString& text) {
         QMessageBox box(QMessageBox::Critical, title, text, QMessageBox::Ok, QApplication::activeWindow());
@@ -17,6 +56,7 @@ void installPlatformUi() {
         box.exec();
     });
     platform::setOpenUrlHook([](const QUrl& url) { return QDesktopServices::openUrl(url); });
+    platform::setPlaySoundHook(dalgaCal);
 }
 
 QTranslator* installQtTurkish() {

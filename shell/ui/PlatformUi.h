@@ -2,7 +2,9 @@
 
 // Connects the platform layer's window hooks (shell/Platform.h) to Qt's
 // widgets: the system error box becomes QMessageBox::critical, opening an
-// address QDesktopServices::openUrl.
+// address QDesktopServices::openUrl, playing a sound a Qt Multimedia player
+// that plays the wave from memory without waiting for it (false, and no
+// sound, when the machine has no audio output or Qt Multimedia is missing).
 void installPlatformUi();
 
 // Loads Qt's own Turkish translation (qtbase_tr, from the folder

@@ -42,3 +42,32 @@ class TBosSayfa final : public TSayfa {
 public:
     explicit TBosSayfa(Sayfa sayfa, QWidget* parent = nullptr);
 };
+
+class QTabWidget;
+
+// A toolbar page several subsystems bring: each registered page becomes one
+// tab, in registration order, and the hooks reach every one of them. The
+// main window makes it when a second page is registered for the same place.
+// A tab's text is the page's window title; a page without one that holds a
+// single tab of its own takes that tab's text, else the place's title.
+class TSekmeliSayfa final : public TSayfa {
+    Q_OBJECT
+public:
+    explicit TSekmeliSayfa(Sayfa sayfa, QWidget* parent = nullptr);
+    void ekle(TSayfa* sayfa);
+    QTabWidget* sekmeler() const { return m_sekmeler; }
+    QList<TSayfa*> sayfalar() const;
+
+    void sayfaGosterildi() override;
+    void yetkileriUygula(const CariYetkileri& yetkiler) override;
+    void ekranAyarlariniUygula(const TProperties& props, const KullaniciEkleri& ekler,
+                               const KullaniciEkranAyari& ayar) override;
+
+private:
+    QTabWidget* m_sekmeler;
+};
+
+// Brings a widget to the front inside the tab widgets around it (the tab of
+// a shared page, a tab of a page's own). The main window still has to show
+// the page itself.
+void sekmeyiOneGetir(QWidget* widget);

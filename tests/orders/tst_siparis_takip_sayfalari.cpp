@@ -1,0 +1,233 @@
+// The order pages and the order detail window offscreen, over the
+// stand-in server: what a user sees on the "Sipariş" page, the "Sipariş
+// Onay" tab (lock pictures, hint, selection over a refresh, a locked order),
+// the detail window (figures, grade, red lines, a line deleted), and pages
+// that several subsystems share as tabs.
+#include "ManualClock.h"
+#include "ModalDialog.h"
+#include "ProgramUser.h"
+#include "Properties.h"
+#include "ScriptedPresenter.h"
+#include "SiparisAgacModeli.h"
+#include "SiparisDetayForm.h"
+#include "SiparisOnay.h"
+#include "SiparisTakip.h"
+#include "SiparisTakipSayfalari.h"
+#include "StandinServer.h"
+
+#include <QAbstractItemModelTester>
+#include <QDateEdit>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSqlError>
+#include <QTabWidget>
+#include <QTableView>
+#include <QtTest>
+
+class TestSiparisTakipSayfalari : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void orderPageLoadsTabsOnShow();
+    void approvalTabShowsLocksAndKeepsSelection();
+    void lockedOrderOpensNothing();
+    void detailWindowFollowsALineDelete();
+    void sharedPageShowsEveryPageAsATab();
+
+private:
+    int siparisNo(const QString& where) const {
+        return StandinServer::scalar(m_db,
+                                     QStringLiteral("SELECT MAX(siparis_no) FROM tb_siparis WHERE ") + where)
+            .toInt();
+    }
+    std::unique_ptr<StandinServer> m_server;
+    QSqlDatabase m_db;
+    TProgramUser m_bayi;
+    TProgramUser m_destek;
+    TProperties m_props;
+};
+
+void TestSiparisTakipSayfalari::initTestCase() {
+    m_server = std::make_unique<StandinServer>();
+    QVERIFY2(m_server->isValid(), qPrintable(m_server->errorString()));
+    m_db = m_server->openDatabase(QStringLiteral("sayfalar"));
+    QVERIFY(m_db.isOpen());
+    m_bayi.CariKodu = QStringLiteral("BAYI01");
+    m_bayi.KullaniciKodu = QStringLiteral("BAYI01");
+    m_bayi.Plasiyermi = QStringLiteral("H");
+    m_destek.KullaniciTipi = 2;
+    m_destek.KullaniciKodu = QStringLiteral("DESTEK");
+}
+
+void TestSiparisTakipSayfalari::orderPageLoadsTabsOnShow() {
+    TSiparisTakip takip([this] { return m_db; }, m_bayi);
+    TSiparisSayfasi::Baglam b;
+    b.takip = &takip;
+    b.bugun = [] { return QDate(2026, 6, 15); };
+    b.plasiyerMi = [] { return false; };
+    TSiparisSayfasi sayfa(b);
+    QCOMPARE(sayfa.ilkTarih()->date(), QDate(2025, 1, 1));
+    QCOMPARE(sayfa.sonTarih()->date(), QDate(2026, 12, 31));
+    QCOMPARE(sayfa.sekmeler()->tabText(0), QStringLiteral("Onaylanmamış Siparişler"));
+    QCOMPARE(sayfa.sekmeler()->tabText(1), QStringLiteral("Onaylanmış Siparişler"));
+    QCOMPARE(sayfa.sekmeler()->tabText(2), QStringLiteral("Sipariş Bakiyeleri"));
+    QVERIFY(!takip.siparisler(false).acikMi());
+    sayfa.show();
+    sayfa.sayfaGosterildi();
+    QVERIFY(takip.siparisler(false).acikMi());
+    QVERIFY(!sayfa.siparisIslemleriButton()->isVisible()); // a customer
+    // The first order is current; its lines show under "Stok Bilgileri".
+    TSiparisSekmesi* sekme = sayfa.siparisSekmesi(false);
+    QCOMPARE(sekme->seciliSiparis(), 0);
+    QCOMPARE(sekme->satirGrid()->model()->rowCount(sekme->satirGrid()->rootIndex()),
+             takip.siparisler(false).satirSayisi(0));
+    QCOMPARE(sekme->satirGrid()->model()->headerData(7, Qt::Horizontal).toString(),
+             QStringLiteral("Kdv Dahil Net Tutar "));
+    sayfa.sekmeler()->setCurrentIndex(1);
+    QVERIFY(takip.siparisler(true).acikMi());
+    QCOMPARE(takip.siparisler(true).siparisSayisi(), 2);
+    sayfa.sekmeler()->setCurrentIndex(2);
+    QCOMPARE(sayfa.bakiyeGrid()->model()->rowCount(), 4);
+    // Another customer: the lists are emptied and read again.
+    sayfa.musteriDegisti();
+    QCOMPARE(sayfa.bakiyeGrid()->model()->rowCount(), 4);
+}
+
+void TestSiparisTakipSayfalari::approvalTabShowsLocksAndKeepsSelection() {
+    ManualClock clock;
+    TSiparisOnay onay([this] { return m_db; }, clock);
+    TSiparisOnaySayfasi::Baglam b;
+    b.onay = &onay;
+    TSiparisOnaySayfasi sayfa(b);
+    QCOMPARE(sayfa.windowTitle(), QStringLiteral("Sipariş Onay"));
+    sayfa.show();
+    sayfa.sayfaGosterildi();
+    QTableView* grid = sayfa.grid();
+    QAbstractItemModelTester tester(grid->model(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+    const int n = grid->model()->rowCount();
+    QVERIFY(n >= 10);
+    QVERIFY(grid->isColumnHidden(0)); // "Sebep"
+    QCOMPARE(grid->model()->headerData(1, Qt::Horizontal).toString(), QStringLiteral("Sipariş No"));
+    QCOMPARE(grid->model()->headerData(6, Qt::Horizontal).toString(), QStringLiteral("Kilit"));
+    int kilitli = -1;
+    for (int i = 0; i < n; ++i) {
+        const QModelIndex k = grid->model()->index(i, 6);
+        QVERIFY(!k.data(Qt::DecorationRole).value<QIcon>().isNull());
+        QVERIFY(k.data(Qt::DisplayRole).toString().isEmpty());
+        if (k.data(Qt::AccessibleTextRole).toString() == QLatin1String("Kilitli")) {
+            kilitli = i;
+            QVERIFY(!k.data(Qt::ToolTipRole).toString().isEmpty());
+        }
+        const QString durum = grid->model()->index(i, 18).data().toString();
+        QVERIFY2(durum == QStringLiteral("Beklemede") || durum == QStringLiteral("Hata Aktarılamadı"),
+                 qPrintable(durum));
+    }
+    QVERIFY(kilitli >= 0);
+    QVERIFY(sayfa.altBilgi()->text().contains(QStringLiteral("Sipariş Sayısı: %1").arg(n)));
+    // Two rows selected; a new order arrives; the refresh keeps them.
+    grid->selectionModel()->select(grid->model()->index(1, 0),
+                                   QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    grid->selectionModel()->select(grid->model()->index(3, 0),
+                                   QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    const QList<qlonglong> secili = sayfa.seciliSiparisler();
+    QCOMPARE(secili.size(), 2);
+    QSqlQuery ekle = StandinServer::query(
+        m_db, QStringLiteral("INSERT INTO tb_siparis (cari_kodu, kayit_carikodu, tarih, onaylanmis, kilitli) "
+                             "VALUES ('BAYI04', 'BAYI04', GETDATE(), 'H', 'H')"));
+    QVERIFY2(ekle.isActive(), qPrintable(ekle.lastError().text()));
+    sayfa.Yenile();
+    QCOMPARE(grid->model()->rowCount(), n + 1);
+    QCOMPARE(sayfa.seciliSiparisler(), secili);
+    StandinServer::query(m_db, QStringLiteral("DELETE FROM tb_siparis WHERE cari_kodu = 'BAYI04'"));
+}
+
+void TestSiparisTakipSayfalari::lockedOrderOpensNothing() {
+    ManualClock clock;
+    TSiparisOnay onay([this] { return m_db; }, clock);
+    TSiparisOnaySayfasi::Baglam b;
+    b.onay = &onay;
+    QList<int> acilan;
+    b.siparisAc = [&acilan](int no) { acilan << no; };
+    TSiparisOnaySayfasi sayfa(b);
+    sayfa.show();
+    sayfa.Yenile();
+    ScriptedPresenter p;
+    for (int i = 0; i < sayfa.grid()->model()->rowCount(); ++i) {
+        sayfa.grid()->setCurrentIndex(sayfa.grid()->model()->index(i, 1));
+        const bool kilitli =
+            onay.liste().deger(i, QStringLiteral("kilitli")).toString() == QLatin1String("E");
+        const int once = acilan.size();
+        sayfa.acButton()->click();
+        QCOMPARE(acilan.size(), once + (kilitli ? 0 : 1));
+        if (kilitli)
+            QCOMPARE(p.lastMessage(), QStringLiteral("Sipariş Kilitlenmiş işlem yapamazsınız..."));
+    }
+}
+
+void TestSiparisTakipSayfalari::detailWindowFollowsALineDelete() {
+    // A waiting order of another customer with three lines, one of them
+    // with a fourth discount.
+    const int no =
+        siparisNo(QStringLiteral("onaylanmis = 'H' AND kilitli = 'H' AND muhasebe_onay IS NULL AND "
+                                 "cari_kodu LIKE '120.%' AND (SELECT COUNT(*) FROM tb_siparisdetay D "
+                                 "WHERE D.siparis_no = tb_siparis.siparis_no) = 3 AND EXISTS (SELECT 1 "
+                                 "FROM tb_siparisdetay D WHERE D.siparis_no = tb_siparis.siparis_no AND "
+                                 "D.isk4 > 0)"));
+    QVERIFY(no > 0);
+    auto detay = std::make_unique<TSiparisDetay>([this] { return m_db; }, m_destek, m_props);
+    detay->SiparisNo = no;
+    TFrmSiparisDetay::Baglam b;
+    TFrmSiparisDetay pencere(std::move(detay), b);
+    QCOMPARE(pencere.windowTitle(), QStringLiteral("Sipariş Detay"));
+    pencere.doldur();
+    QCOMPARE(pencere.alan(QStringLiteral("siparis_no"))->text(), QString::number(no));
+    QVERIFY(!pencere.puanLabel()->text().isEmpty());
+    QVERIFY(!pencere.muhasebeOnayButton()->isVisibleTo(&pencere)); // MuhasebeOnay off
+    QVERIFY(pencere.siparisSilButton()->isVisibleTo(&pencere));
+    QTableView* satirlar = pencere.satirGrid();
+    QCOMPARE(satirlar->model()->rowCount(), 3);
+    // The line with a fourth discount is red.
+    bool kirmizi = false;
+    for (int i = 0; i < 3; ++i)
+        kirmizi = kirmizi ||
+                  satirlar->model()->index(i, 1).data(Qt::ForegroundRole).value<QColor>() == QColor(Qt::red);
+    QVERIFY(kirmizi);
+    const QString once = pencere.alan(QStringLiteral("genel_toplam"))->text();
+    ScriptedPresenter p;
+    p.expectQuestion(true, QStringLiteral("Satır silinecek eminmisiniz..."));
+    satirlar->setCurrentIndex(satirlar->model()->index(0, 1));
+    pencere.SatirSil();
+    QVERIFY(p.verify());
+    QCOMPARE(satirlar->model()->rowCount(), 2);
+    QVERIFY(pencere.alan(QStringLiteral("genel_toplam"))->text() != once);
+    QCOMPARE(pencere.puanLabel()->text(), pencere.detay().puan());
+}
+
+void TestSiparisTakipSayfalari::sharedPageShowsEveryPageAsATab() {
+    TSekmeliSayfa ortak(Sayfa::SatisDestek);
+    ManualClock clock;
+    TSiparisOnay onay([this] { return m_db; }, clock);
+    TSiparisOnaySayfasi::Baglam b;
+    b.onay = &onay;
+    auto* ilk = new TSiparisOnaySayfasi(b);
+    ortak.ekle(ilk);
+    ortak.ekle(new TSevkSayfasi(onay, true, nullptr, {}));
+    // A page without a title holding one tab of its own gives that tab's text.
+    auto* baska = new TBosSayfa(Sayfa::SatisDestek);
+    auto* ic = new QTabWidget(baska);
+    ic->addTab(new QWidget, QStringLiteral("BA - BS"));
+    ortak.ekle(baska);
+    QCOMPARE(ortak.sekmeler()->count(), 3);
+    QCOMPARE(ortak.sekmeler()->tabText(0), QStringLiteral("Sipariş Onay"));
+    QCOMPARE(ortak.sekmeler()->tabText(1), QStringLiteral("Sevke Hazır"));
+    QCOMPARE(ortak.sekmeler()->tabText(2), QStringLiteral("BA - BS"));
+    ortak.show();
+    ortak.sekmeler()->setCurrentIndex(2);
+    sekmeyiOneGetir(ilk);
+    QCOMPARE(ortak.sekmeler()->currentIndex(), 0);
+    QVERIFY(onay.liste().acikMi()); // shown: the list was read
+}
+
+QTEST_MAIN(TestSiparisTakipSayfalari)
+#include "tst_siparis_takip_sayfalari.moc"
