@@ -3,6 +3,7 @@
 #include "Clock.h"
 #include "Messages.h"
 #include "ProgramUser.h"
+#include "SiparisAgacModeli.h"
 
 #include <QLocale>
 
@@ -87,19 +88,12 @@ Result<void> TSiparisOnay::yenile(Kaynak kaynak) {
            kilitlilerGelmesin ? QVariant(QStringLiteral("H")) : QVariant(QMetaType(QMetaType::QString)));
     Result<void> r = q.exec() ? Result<void>{} : Result<void>(q.error());
     if (r) {
-        // Read into a scratch model first: a failure in the middle keeps the rows shown.
-        KayitModeli yeni(m_liste->kolonlar());
-        r = yeni.yukle(q);
-        if (r) {
-            QList<QList<QVariant>> satirlar;
-            for (int i = 0; i < yeni.rowCount(); ++i) {
-                QList<QVariant> satir;
-                for (int k = 0; k < yeni.columnCount(); ++k)
-                    satir.append(yeni.data(yeni.index(i, k), Qt::EditRole));
-                satirlar.append(std::move(satir));
-            }
-            m_liste->satirlariAyarla(std::move(satirlar));
-        }
+        // Read whole first: a failure in the middle keeps the rows shown.
+        Result<SiparisAgacModeli::Satirlar> satirlar = SiparisAgacModeli::oku(q, m_liste->kolonlar());
+        if (satirlar)
+            m_liste->satirlariAyarla(std::move(satirlar).value());
+        else
+            r = satirlar.error();
     }
     if (!r) {
         if (kaynak == Kaynak::Zamanlayici) {
