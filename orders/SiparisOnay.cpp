@@ -34,7 +34,6 @@ QList<Kolon> onayKolonlari() {
             {QStringLiteral("IS_NOT"), QStringLiteral("Not ?"), 40},
             {QStringLiteral("ONAYLANMIS"), QStringLiteral("İşlem Durumu"), 110},
             {QStringLiteral("YETKILI"), QStringLiteral("Bilgi"), 100},
-            {QStringLiteral("kilit_sifre"), QStringLiteral("Kilit Şifre"), 0},
             {QStringLiteral("KILIT_ACIKLAMA"), QStringLiteral("Kilit Açıklama"), 0},
             {QStringLiteral("HATAACK"), QStringLiteral("Hata Açıklama"), 0}};
 }

@@ -110,7 +110,7 @@ BEGIN
 END
 GO
 IF EXISTS (SELECT 1 FROM dbo.TB_SEMA_SURUM WHERE BETIK = N'60_basket_procedures')
-    UPDATE dbo.TB_SEMA_SURUM SET SURUM = 1 WHERE BETIK = N'60_basket_procedures';
+    UPDATE dbo.TB_SEMA_SURUM SET SURUM = 2 WHERE BETIK = N'60_basket_procedures';
 ELSE
-    INSERT INTO dbo.TB_SEMA_SURUM (BETIK, SURUM) VALUES (N'60_basket_procedures', 1);
+    INSERT INTO dbo.TB_SEMA_SURUM (BETIK, SURUM) VALUES (N'60_basket_procedures', 2);
 GO

@@ -176,7 +176,7 @@ BEGIN
            S.plasiyer_kodu AS PLASIYER_KODU, S.muhasebe_onay, C.CARI_ISIM AS cari_isim, C.ILCE, C.IL,
            S.genel_toplam, S.siparis_not,
            CASE WHEN ISNULL(S.siparis_not, N'') = N'' THEN 'H' ELSE 'E' END AS IS_NOT,
-           S.onaylanmis AS ONAYLANMIS, C.TEL1 AS YETKILI, S.kilit_sifre, S.kilit_aciklama AS KILIT_ACIKLAMA,
+           S.onaylanmis AS ONAYLANMIS, C.TEL1 AS YETKILI, S.kilit_aciklama AS KILIT_ACIKLAMA,
            S.HATAACK
     FROM dbo.tb_siparis S
     LEFT JOIN dbo.TB_CARISABIT C ON C.CARI_KOD = S.cari_kodu
@@ -264,7 +264,7 @@ BEGIN
 END
 GO
 IF EXISTS (SELECT 1 FROM dbo.TB_SEMA_SURUM WHERE BETIK = N'85_order_tracking_procedures')
-    UPDATE dbo.TB_SEMA_SURUM SET SURUM = 2 WHERE BETIK = N'85_order_tracking_procedures';
+    UPDATE dbo.TB_SEMA_SURUM SET SURUM = 3 WHERE BETIK = N'85_order_tracking_procedures';
 ELSE
-    INSERT INTO dbo.TB_SEMA_SURUM (BETIK, SURUM) VALUES (N'85_order_tracking_procedures', 2);
+    INSERT INTO dbo.TB_SEMA_SURUM (BETIK, SURUM) VALUES (N'85_order_tracking_procedures', 3);
 GO

@@ -60,7 +60,7 @@ void TestSiparisTakipSunucu::lists_data() {
     const QString bekleyen = QStringLiteral(
         "KILIT_SEBEP,siparis_no,SUBEADI,tarih,SEVKTIPI,SEVKFIRMA,kilitli,cari_kodu,KOSUL_KODU,KALEMADEDI,"
         "PLASIYER_KODU,muhasebe_onay,cari_isim,ILCE,IL,genel_toplam,siparis_not,IS_NOT,ONAYLANMIS,YETKILI,"
-        "kilit_sifre,KILIT_ACIKLAMA,HATAACK");
+        "KILIT_ACIKLAMA,HATAACK");
     const QString bak = QStringLiteral("EXEC ap_MSiparisBak ?, ?, ?");
     const QString bayi = QStringLiteral("BAYI01");
 
