@@ -165,6 +165,7 @@ void SiparisEklentisi::takipKaydet(EklentiKaydi& kayit) {
         kontrolDurumuBagla(depo, QStringLiteral("SiparisOnay/Mesaj"), m_onaySayfasi->mesajKutusu());
         kontrolDurumuBagla(depo, QStringLiteral("SiparisOnay/KilitlilerGelmesin"),
                            m_onaySayfasi->kilitliKutusu());
+        m_onaySayfasi->duzeniBagla(depo, QStringLiteral("SiparisOnay/siparisOnayGridi"));
         return m_onaySayfasi.data();
     };
     kayit.sayfa(std::move(onay));

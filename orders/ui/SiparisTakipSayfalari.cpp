@@ -1,6 +1,7 @@
 #include "SiparisTakipSayfalari.h"
 
 #include "EylemMenusu.h"
+#include "GridDuzeni.h"
 #include "KayitModeli.h"
 #include "Messages.h"
 #include "SiparisAgacModeli.h"
@@ -22,6 +23,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPointer>
 #include <QPushButton>
 #include <QSplitter>
 #include <QTabWidget>
@@ -365,6 +367,13 @@ TSiparisOnaySayfasi::TSiparisOnaySayfasi(Baglam baglam, QWidget* parent)
         else
             m_grid->setColumnWidth(c, onay.liste().kolonlar().at(c).genislik);
     }
+    // The last visible width of each column, for the layout store.
+    for (int c = 0; c < onay.liste().kolonlar().size(); ++c)
+        m_sonGenislik.insert(c, onay.liste().kolonlar().at(c).genislik);
+    connect(m_grid->horizontalHeader(), &QHeaderView::sectionResized, this, [this](int c, int, int yeni) {
+        if (yeni > 0)
+            m_sonGenislik.insert(c, yeni);
+    });
     m_grid->setSelectionMode(QAbstractItemView::ExtendedSelection);
     m_grid->viewport()->installEventFilter(this);
     m_altBilgi = new QLabel(this);
@@ -438,6 +447,41 @@ TSiparisOnaySayfasi::TSiparisOnaySayfasi(Baglam baglam, QWidget* parent)
 }
 
 TSiparisOnaySayfasi::~TSiparisOnaySayfasi() = default;
+
+void TSiparisOnaySayfasi::duzeniBagla(KontrolDurumDeposu& depo, const QString& gridAdi) {
+    QPointer<TSiparisOnaySayfasi> sayfa(this);
+    const QList<KayitModeli::Kolon> kolonlar = m_baglam.onay->liste().kolonlar();
+    auto sira = [kolonlar](const QString& ad) {
+        for (int c = 0; c < kolonlar.size(); ++c)
+            if (kolonlar.at(c).alan == ad)
+                return c;
+        return -1;
+    };
+    grid_duzeni::Kolonlar k;
+    for (const KayitModeli::Kolon& c : kolonlar)
+        k.adlar << c.alan;
+    k.genislik = [sayfa, sira](const QString& ad) {
+        return sayfa ? sayfa->m_sonGenislik.value(sira(ad)) : 0;
+    };
+    k.genislikYaz = [sayfa, sira](const QString& ad, int w) {
+        if (sayfa) {
+            sayfa->m_sonGenislik.insert(sira(ad), w);
+            if (!sayfa->m_grid->isColumnHidden(sira(ad)))
+                sayfa->m_grid->setColumnWidth(sira(ad), w);
+        }
+    };
+    k.gorunur = [sayfa, sira](const QString& ad) {
+        return sayfa && !sayfa->m_grid->isColumnHidden(sira(ad));
+    };
+    k.gorunurYaz = [sayfa, sira](const QString& ad, bool gorunur) {
+        if (!sayfa)
+            return;
+        sayfa->m_grid->setColumnHidden(sira(ad), !gorunur);
+        if (gorunur)
+            sayfa->m_grid->setColumnWidth(sira(ad), sayfa->m_sonGenislik.value(sira(ad)));
+    };
+    grid_duzeni::bagla(depo, gridAdi, k);
+}
 
 QList<qlonglong> TSiparisOnaySayfasi::seciliSiparisler() const {
     QList<qlonglong> out;

@@ -3,6 +3,7 @@
 #include "Eylemler.h"
 #include "Sayfa.h"
 
+#include <QHash>
 #include <QPointer>
 
 #include <functional>
@@ -106,6 +107,8 @@ private:
 // footer, "Yenile", "Sipariş Aç", "Kilitle / Aç", the check boxes "Ses",
 // "Mesaj", "Kilitliler Gelmesin" and the menu. The selection is kept by
 // order number over a refresh.
+class KontrolDurumDeposu;
+
 class TSiparisOnaySayfasi : public TSayfa {
     Q_OBJECT
 public:
@@ -134,6 +137,9 @@ public:
     QPushButton* kilitButton() const { return m_kilit; }
     QList<qlonglong> seciliSiparisler() const;
     int guncelSatir() const;
+    // The grid's column widths and visibility in the layout store, keyed by
+    // column name (a hidden column keeps its last visible width).
+    void duzeniBagla(KontrolDurumDeposu& depo, const QString& gridAdi);
     // Shown the first time: the list is read.
     void sayfaGosterildi() override;
 
@@ -156,6 +162,7 @@ private:
     QCheckBox* m_ses;
     QCheckBox* m_mesaj;
     QCheckBox* m_kilitli;
+    QHash<int, int> m_sonGenislik; // column → last visible width
     QPushButton* m_yenile;
     QPushButton* m_ac;
     QPushButton* m_kilit;

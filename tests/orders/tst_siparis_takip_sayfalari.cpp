@@ -13,7 +13,9 @@
 #include "SiparisOnay.h"
 #include "SiparisTakip.h"
 #include "SiparisTakipSayfalari.h"
+#include "KontrolDurumlari.h"
 #include "StandinServer.h"
+#include "TestDir.h"
 
 #include <QAbstractItemModelTester>
 #include <QDateEdit>
@@ -34,6 +36,7 @@ private slots:
     void lockedOrderOpensNothing();
     void detailWindowFollowsALineDelete();
     void sharedPageShowsEveryPageAsATab();
+    void approvalGridLayoutSurvivesARestart();
 
 private:
     int siparisNo(const QString& where) const {
@@ -140,6 +143,36 @@ void TestSiparisTakipSayfalari::approvalTabShowsLocksAndKeepsSelection() {
     QCOMPARE(grid->model()->rowCount(), n + 1);
     QCOMPARE(sayfa.seciliSiparisler(), secili);
     StandinServer::query(m_db, QStringLiteral("DELETE FROM tb_siparis WHERE cari_kodu = 'BAYI04'"));
+}
+
+// The approval grid's widths and hidden columns are kept by column name
+// across a restart; a hidden column comes back with its last width.
+void TestSiparisTakipSayfalari::approvalGridLayoutSurvivesARestart() {
+    TestDir dir;
+    const QString dosya = dir.file(QStringLiteral("duzen.ini"));
+    ManualClock clock;
+    TSiparisOnay onay([this] { return m_db; }, clock);
+    TSiparisOnaySayfasi::Baglam b;
+    b.onay = &onay;
+    const QString grid = QStringLiteral("SiparisOnay/siparisOnayGridi");
+    {
+        auto depo = KontrolDurumDeposu::dosyada(dosya);
+        TSiparisOnaySayfasi sayfa(b);
+        sayfa.duzeniBagla(*depo, grid);
+        sayfa.grid()->setColumnWidth(12, 333); // "Cari İsim"
+        sayfa.grid()->setColumnWidth(16, 150); // "Siparis Not", then hidden
+        sayfa.grid()->setColumnHidden(16, true);
+        QVERIFY(depo->sakla());
+    }
+    auto depo = KontrolDurumDeposu::dosyada(dosya);
+    QCOMPARE(depo->deger(grid + QStringLiteral("/siparis_not/genislik")).toInt(), 150);
+    TSiparisOnaySayfasi sayfa(b);
+    sayfa.duzeniBagla(*depo, grid);
+    QCOMPARE(sayfa.grid()->columnWidth(12), 333);
+    QVERIFY(sayfa.grid()->isColumnHidden(16));
+    QVERIFY(sayfa.grid()->isColumnHidden(0)); // hidden by design, stays so
+    sayfa.grid()->setColumnHidden(16, false);
+    QCOMPARE(sayfa.grid()->columnWidth(16), 150);
 }
 
 void TestSiparisTakipSayfalari::lockedOrderOpensNothing() {
