@@ -270,13 +270,18 @@ Result<TSiparisDetay::Islem> TSiparisDetay::satirSil(int satir) {
     q.prepare(QStringLiteral("DELETE FROM tb_siparisdetay where inckeyno=:inckeyno"));
     q.bind(QStringLiteral("inckeyno"), m_satirlar->deger(satir, QStringLiteral("inckeyno")).toLongLong());
     const bool silindi = q.exec();
-    const sql::Error hata = q.error();
-    // Also after a failure: the lines and totals as the server has them.
+    return yazimSonrasi(silindi, q.error());
+}
+
+// After a write to the lines, also a failed one: the lines, totals and
+// points as the server has them; then the write's error, or the first of
+// the reload's.
+Result<TSiparisDetay::Islem> TSiparisDetay::yazimSonrasi(bool yazildi, const sql::Error& hata) {
     Result<void> r = satirlariAc();
     if (r)
         r = toplamlariHesapla();
     const Result<void> p = puaniHesapla();
-    if (!silindi)
+    if (!yazildi)
         return hata;
     if (!r)
         return r.error();
@@ -302,18 +307,7 @@ Result<TSiparisDetay::Islem> TSiparisDetay::satirGuncelle(int satir, const Satir
         q.bind(QStringLiteral("ISK%1").arg(i + 1), deger.isk[i]);
     q.bind(QStringLiteral("inckeyno"), m_satirlar->deger(satir, QStringLiteral("inckeyno")).toLongLong());
     const bool yazildi = q.exec();
-    const sql::Error hata = q.error();
-    Result<void> r = satirlariAc();
-    if (r)
-        r = toplamlariHesapla();
-    const Result<void> p = puaniHesapla();
-    if (!yazildi)
-        return hata;
-    if (!r)
-        return r.error();
-    if (!p)
-        return p.error();
-    return Islem::Yapildi;
+    return yazimSonrasi(yazildi, q.error());
 }
 
 Result<TSiparisDetay::Islem>

@@ -82,6 +82,7 @@ public:
     static QString beklemedeDegilMesaji();
 
 private:
+    Result<Islem> yazimSonrasi(bool yazildi, const sql::Error& hata);
     Result<void> baslikAc();
     Result<void> satirlariAc();
     Result<void> hesapAc();
