@@ -38,7 +38,7 @@ public:
     struct Urun {
         int satir = 0;
         QString stokKodu;
-        int kaynak = 0; // 1 stock code, 2 original code, 3 OEM number
+        int kaynak = 0; // 1 stock code, 2 genuine-part code (ORJİNAL KODU), 3 OEM number
         QString stokAdi;
         QString marka;
         QString ureticiKodu;

@@ -81,6 +81,7 @@ public:
         return metinler.size() - 1;
     }
     size_t add(std::string_view s) override { return append(s); }
+    // A list is read from its cell values: fonts of text runs are ignored.
     void set_segment_font(size_t) override {}
     void set_segment_bold(bool) override {}
     void set_segment_italic(bool) override {}
@@ -121,6 +122,8 @@ public:
         if (m_t)
             m_t->koy(int(r), int(c), QStringLiteral("%1-%2-%3").arg(y).arg(mo).arg(d));
     }
+    // Cell formats and fill-down ranges carry no part number or quantity:
+    // ignored.
     void set_format(ss::row_t, ss::col_t, size_t) override {}
     void set_format(ss::row_t, ss::col_t, ss::row_t, ss::col_t, size_t) override {}
     void fill_down_cells(ss::row_t, ss::col_t, ss::row_t) override {}

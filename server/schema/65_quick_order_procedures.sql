@@ -12,9 +12,9 @@ SET ANSI_NULLS ON;
 SET QUOTED_IDENTIFIER ON;
 GO
 -- Exact lookup keys of the products: per product its stock code, its
--- maker's (original) code and each of its OEM numbers, folded as the quick
+-- genuine-part code (ORJİNAL KODU) and each of its OEM numbers, folded as the quick
 -- search folds them (dbo.af_EngChange, without blanks, dots and dashes).
--- KAYNAK: 1 stock code, 2 original code, 3 OEM number (the lowest when a
+-- KAYNAK: 1 stock code, 2 genuine-part code (ORJİNAL KODU), 3 OEM number (the lowest when a
 -- key comes from more than one). dbo.ap_StokKodAnahtarYenile fills it; run
 -- it again after products change.
 IF OBJECT_ID(N'dbo.TB_STOKKODANAHTAR', N'U') IS NULL
@@ -55,7 +55,7 @@ GO
 -- customer: one row per input line and matching product (none for a line
 -- that matches nothing, several for one that matches several products),
 -- ordered by line. A part number matches a product when, folded like the
--- keys, it equals the product's stock code, original code or one of its
+-- keys, it equals the product's stock code, genuine-part code or one of its
 -- OEM numbers. SEPET_INCKEYNO and SEPET_MIKTAR tell the customer's basket
 -- line of the product, when there is one.
 CREATE OR ALTER PROCEDURE dbo.ap_HizliSiparisBul

@@ -125,11 +125,12 @@ int TestHizliSiparisSunucu::satirSayisi(const QString& cari) {
 
 void TestHizliSiparisSunucu::partNumbersWrittenAnyWayFindTheirProducts() {
     const QString p = urunler(1, 5).first();
-    // A product with an original code, and an OEM number that several
+    // A product with a genuine-part code, and an OEM number that several
     // products of one family share.
     const QString ureticiKodu =
-        StandinServer::scalar(m_db, u"SELECT TOP 1 URETICI_KODU FROM TB_STOKSABIT WHERE URETICI_KODU <> '' ORDER "
-                                    "BY STOK_KODU"_s)
+        StandinServer::scalar(m_db,
+                              u"SELECT TOP 1 URETICI_KODU FROM TB_STOKSABIT WHERE URETICI_KODU <> '' ORDER "
+                              "BY STOK_KODU"_s)
             .toString();
     QVERIFY(!ureticiKodu.isEmpty());
     QStringList ureticininUrunleri;
@@ -193,7 +194,7 @@ void TestHizliSiparisSunucu::partNumbersWrittenAnyWayFindTheirProducts() {
     // Rows come in line order.
     QVERIFY(std::is_sorted(bulunan->begin(), bulunan->end(),
                            [](const auto& a, const auto& b) { return a.satir < b.satir; }));
-    // Where it was found: the stock code, the original code, an OEM number.
+    // Where it was found: the stock code, the genuine-part code, an OEM number.
     for (const auto& u : *bulunan) {
         if (u.satir == 1)
             QCOMPARE(u.kaynak, 1);
