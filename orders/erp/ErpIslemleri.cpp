@@ -61,7 +61,8 @@ SirketBilgisi sirketBilgisi(const TProperties& props, const TProgramUser& user, 
 
 Result<QString> GetFaturaNo(Sirket& sirket, const QString& seri, BelgeTipi tip) {
     const std::unique_ptr<Belge> belge = sirket.yeniBelge(tip);
-    Result<QString> no = belge ? belge->sonrakiNumara(seri) : Result<QString>(hata(QStringLiteral("Belge yok")));
+    Result<QString> no =
+        belge ? belge->sonrakiNumara(seri) : Result<QString>(hata(QStringLiteral("Belge yok")));
     if (!no)
         return hata(QStringLiteral("Numara Alınamadı. Hata mesaji: %1").arg(no.error().text));
     return no;

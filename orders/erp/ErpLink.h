@@ -37,12 +37,12 @@ inline constexpr int BelgeNoUzunlugu = 15;
 // What opening a company passes.
 struct SirketBilgisi {
     int vtTipi = 0;
-    QString sirket;                                  // company database (settings AktarimSirketi)
+    QString sirket;                                   // company database (settings AktarimSirketi)
     QString vtKullanici = QStringLiteral("TEMELSET"); // database user
-    QString vtSifre;                                 // database password (empty)
-    QString kullanici;                               // ERP user (TicarisetUser)
-    QString sifre;                                   // ERP password (TicarisetPassword)
-    int sube = 0;                                    // branch code
+    QString vtSifre;                                  // database password (empty)
+    QString kullanici;                                // ERP user (TicarisetUser)
+    QString sifre;                                    // ERP password (TicarisetPassword)
+    int sube = 0;                                     // branch code
 };
 
 // The header of a document, by role.
@@ -57,10 +57,10 @@ struct BelgeBasligi {
     // else the plain option.
     bool kosulluHesap = false;
     QString plasiyerKodu;
-    QString aciklama;                       // header description
+    QString aciklama;                      // header description
     std::array<QString, 14> ekAciklamalar; // supplementary texts 1..14
-    std::optional<double> nakliyeTutari;    // freight amount
-    QString ozelBayrak;                     // the per-client header flag ("E"), empty: not written
+    std::optional<double> nakliyeTutari;   // freight amount
+    QString ozelBayrak;                    // the per-client header flag ("E"), empty: not written
     QString projeKodu;
 };
 

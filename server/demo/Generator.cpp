@@ -822,6 +822,36 @@ void writeSchemaRow(SqliteFile& file, const QString& name, const DemoOptions& op
     row.bind(6, QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"))).run();
 }
 
+// The ERP's product and customer cards and its stock, as the company's
+// (texts in the ERP's letter form): what the ERP documents read and the
+// dispatch notes lower.
+void copyCardsToErp(SqliteFile& company, const QString& erpPath) {
+    const auto erpForm = [](const char* column) {
+        std::string s = column;
+        for (const char* pair : {"Ş','Þ", "İ','Ý", "Ğ','Ð", "ş','þ", "ı','ý", "ğ','ð"})
+            s = "REPLACE(" + s + ",'" + pair + "')";
+        return s;
+    };
+    std::string path = erpPath.toStdString();
+    std::string quoted;
+    for (char c : path)
+        quoted += c == '\'' ? std::string("''") : std::string(1, c);
+    company.exec("ATTACH DATABASE '" + quoted + "' AS erp; BEGIN;"
+                 "INSERT INTO erp.TBLSTSABIT (STOK_KODU, STOK_ADI, URETICI_KODU, GRUP_KODU, SATIS_FIAT1, "
+                 "KDV_ORANI) SELECT STOK_KODU, " + erpForm("STOK_ADI") + ", URETICI_KODU, " +
+                 erpForm("MARKA") + ", LISTE_FIAT, KDV_ORANI FROM TB_STOKSABIT;"
+                 "INSERT INTO erp.TBLSTSABITEK (STOK_KODU, KULL1S) SELECT STOK_KODU, RAF_KODU FROM TB_STOKSABIT;"
+                 "INSERT INTO erp.TBLSTOKBAKIYE (STOK_KODU, DEPO1, DEPO2, DEPO3) SELECT STOK_KODU, "
+                 "SUM(CASE WHEN DEPO_KODU = 1 THEN BAKIYE ELSE 0 END), "
+                 "SUM(CASE WHEN DEPO_KODU = 2 THEN BAKIYE ELSE 0 END), "
+                 "SUM(CASE WHEN DEPO_KODU = 3 THEN BAKIYE ELSE 0 END) FROM TB_STOKDEPO GROUP BY STOK_KODU;"
+                 "INSERT INTO erp.TBLCASABIT (CARI_KOD, CARI_ISIM, CARI_ADRES, CARI_IL, CARI_ILCE, CARI_TEL, "
+                 "PLASIYER_KODU) SELECT CARI_KOD, " + erpForm("CARI_ISIM") + ", " +
+                 erpForm("TRIM(IFNULL(ADRES1,'') || ' ' || IFNULL(ADRES2,''))") + ", " + erpForm("IL") + ", " +
+                 erpForm("ILCE") + ", TEL1, PLASIYER_KODU FROM TB_CARISABIT;"
+                 "COMMIT; DETACH DATABASE erp;");
+}
+
 void createDatabases(const QString& companyPath, const QString& erpPath, const DemoOptions& options) {
     const QDate today = options.referenceDate.isValid() ? options.referenceDate : QDate::currentDate();
     {
@@ -848,7 +878,10 @@ void createDatabases(const QString& companyPath, const QString& erpPath, const D
         writeSchemaRow(company, kCompanyDatabase, options, today);
         writeSchemaRow(erp, kErpDatabase, options, today);
         for (SqliteFile* file : {&company, &erp})
-            file->exec("COMMIT; ANALYZE; PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;");
+            file->exec("COMMIT;");
+        copyCardsToErp(company, erpPath);
+        for (SqliteFile* file : {&company, &erp})
+            file->exec("ANALYZE; PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;");
     }
 }
 
