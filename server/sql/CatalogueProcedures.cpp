@@ -17,7 +17,9 @@ namespace {
 // The engine's own bookkeeping tables are not the company's.
 bool internalTable(const QString& name) {
     return name.startsWith(QStringLiteral("sqlite_"), Qt::CaseInsensitive) ||
-           name.compare(u"STANDIN_MODULE", Qt::CaseInsensitive) == 0;
+           name.compare(u"STANDIN_MODULE", Qt::CaseInsensitive) == 0 ||
+           name.compare(u"STANDIN_XACT", Qt::CaseInsensitive) == 0 ||
+           name.compare(u"STANDIN_XACT_UNDO", Qt::CaseInsensitive) == 0;
 }
 
 QString columnText(sqlite3_stmt* st, int i) {

@@ -9,6 +9,7 @@ Engine::Engine(EngineConfig config)
     d->config = std::move(config);
     if (d->config.defaultDatabase.isEmpty() && !d->config.databases.empty())
         d->config.defaultDatabase = d->config.databases.front().name;
+    prepareSpanningCommits();
     // WAL once per file, so that sessions read while another writes.
     for (const DatabaseFile& f : d->config.databases) {
         sqlite3* db = nullptr;
@@ -21,6 +22,7 @@ Engine::Engine(EngineConfig config)
         }
         sqlite3_close_v2(db);
     }
+    recoverSpanningTransactions(d->config.databases);
 }
 
 Engine::~Engine() = default;

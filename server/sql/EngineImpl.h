@@ -63,6 +63,13 @@ inline SqlMessage error(int number, int severity, const QString& text, int state
     return makeError(number, severity, text, state);
 }
 
+// Transactions over several database files (SpanningCommit.cpp): the crash
+// seam for tests, installed before any file is opened; then, before any
+// session, the settling of transactions a crash left in some files only
+// (only: that transaction alone).
+void prepareSpanningCommits();
+void recoverSpanningTransactions(const std::vector<DatabaseFile>& files, const QByteArray& only = {});
+
 struct Engine::Impl {
     EngineConfig config;
     mutable std::mutex mutex;

@@ -256,6 +256,7 @@ int Session::Impl::runRegistered(ProcEntry& entry, std::vector<Param>& params,
     bool ownTransaction = false;
     if (sqlite3_get_autocommit(db) && (def.native || (body && mayWrite(*body)))) {
         exec("BEGIN IMMEDIATE");
+        beginWriting();
         ownTransaction = true;
     }
     const QString savepoint = QStringLiteral("proc_%1").arg(++savepointCounter);
@@ -283,9 +284,25 @@ int Session::Impl::runRegistered(ProcEntry& entry, std::vector<Param>& params,
         if (!commit)
             execQuiet("ROLLBACK TO " + sp);
         execQuiet("RELEASE " + sp);
-        if (ownTransaction && !sqlite3_get_autocommit(db))
-            execQuiet(commit ? QByteArray("COMMIT") : QByteArray("ROLLBACK"));
+        std::exception_ptr failed;
+        if (ownTransaction && !sqlite3_get_autocommit(db)) {
+            if (commit) {
+                try {
+                    commitWriting();
+                } catch (...) {
+                    failed = std::current_exception();
+                    if (!sqlite3_get_autocommit(db))
+                        execQuiet("ROLLBACK");
+                }
+            } else {
+                execQuiet("ROLLBACK");
+            }
+        }
+        if (ownTransaction)
+            endWriting();
         installProgressHandler();
+        if (failed)
+            std::rethrow_exception(failed);
     };
     int status = 0;
     try {

@@ -188,6 +188,15 @@ struct Session::Impl final : public FunctionHost {
     // with a savepoint's name back to it, the transaction going on.
     void rollbackTran(const QString& name = QString());
     void saveTran(const QString& name);
+    // Transactions the engine began note the rows they change; a commit
+    // that wrote more than one database file is made whole even across a
+    // crash (SpanningCommit.cpp). beginWriting right after BEGIN IMMEDIATE,
+    // commitWriting instead of COMMIT, endWriting after ROLLBACK.
+    struct WriteSet;
+    std::shared_ptr<WriteSet> writes;
+    void beginWriting();
+    void commitWriting();
+    void endWriting();
     // The name a transaction statement gives (text, or a variable in sql).
     QString nameOfTransaction(const Stmt& s, Frame& f);
 

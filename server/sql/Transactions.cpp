@@ -21,6 +21,7 @@ void Session::Impl::beginTran(const QString& name) {
         if (sqlite3_get_autocommit(db)) {
             // Explicit transactions are for writing: take the write lock now.
             exec("BEGIN IMMEDIATE");
+            beginWriting();
             ownsTransaction = true;
             transactionAnchor.clear();
         } else {
@@ -43,7 +44,7 @@ void Session::Impl::commitTran() {
         if (ownsTransaction) {
             ownsTransaction = false;
             if (!sqlite3_get_autocommit(db))
-                exec("COMMIT");
+                commitWriting();
         }
     }
 }
@@ -86,6 +87,7 @@ void Session::Impl::rollbackTran(const QString& name) {
         ownsTransaction = false;
         if (!sqlite3_get_autocommit(db))
             execQuiet("ROLLBACK");
+        endWriting();
     } else if (!transactionAnchor.isEmpty()) {
         execQuiet("ROLLBACK TO \"" + transactionAnchor.toUtf8() + '"');
     }
