@@ -32,10 +32,10 @@
 #include <atomic>
 #include <cstring>
 #include <deque>
-#include <mutex>
-#include <stdexcept>
 #include <map>
+#include <mutex>
 #include <set>
+#include <stdexcept>
 #include <unistd.h>
 #include <unordered_map>
 
@@ -45,11 +45,11 @@ namespace {
 
 // ---- the crash seam for tests ----------------------------------------------
 //
-// STANDIN_CRASH_AT=<stage> makes the process end at once (exit code 86, no
-// clean-up, as if killed) at that point of a commit over several files:
-//   commit-between-files  the first file's commit written, the next one not
+// STANDIN_CRASH_AT=<stage>[:k] makes the process end at once (exit code 86,
+// no clean-up, as if killed) at that point of a commit over several files:
+//   commit-between-files  the commit written to k-1 files (default k = 2), not to the k-th
 //   after-commit          the transaction committed, the marks not yet cleared
-//   mark-between-files    the first file's 'D' mark written, the next one not
+//   mark-between-files    the 'D' marks written to k-1 files, not to the k-th
 //   recovery-after-first  start-up recovery: the first file put back, the next not
 // The "between files" stages need to see the WAL writes: a thin layer over
 // SQLite's default file system, installed only when the variable is set.
@@ -64,7 +64,8 @@ struct CrashSeam {
     std::mutex mutex;
     std::map<const sqlite3_file*, std::string> walNames;
     std::atomic<bool> armed{false};
-    std::string firstWal;
+    size_t crashAtFile = 2;
+    std::set<std::string> walsWritten;
 };
 
 CrashSeam* g_seam = nullptr;
@@ -73,10 +74,11 @@ int seamWrite(sqlite3_file* f, const void* data, int n, sqlite3_int64 offset) {
     if (g_seam->armed.load()) {
         std::lock_guard lock(g_seam->mutex);
         const std::string& name = g_seam->walNames[f];
-        if (g_seam->firstWal.empty())
-            g_seam->firstWal = name;
-        else if (name != g_seam->firstWal)
-            _exit(kCrashExit);
+        if (!g_seam->walsWritten.count(name)) {
+            if (g_seam->walsWritten.size() + 1 >= g_seam->crashAtFile)
+                _exit(kCrashExit);
+            g_seam->walsWritten.insert(name);
+        }
     }
     return g_seam->real->xWrite(f, data, n, offset);
 }
@@ -107,14 +109,19 @@ int seamOpen(sqlite3_vfs*, const char* name, sqlite3_file* f, int flags, int* ou
     return rc;
 }
 
+// Checked at every engine start, so that a test's child process can set it.
 void installCrashSeam() {
-    static std::once_flag once;
-    std::call_once(once, [] {
-        const QByteArray stage = qgetenv("STANDIN_CRASH_AT");
-        if (stage.isEmpty())
-            return;
+    static std::mutex once;
+    std::lock_guard lock(once);
+    const QByteArray value = qgetenv("STANDIN_CRASH_AT");
+    if (g_seam || value.isEmpty())
+        return;
+    {
         auto* s = new CrashSeam;
-        s->stage = stage;
+        const QList<QByteArray> parts = value.split(':');
+        s->stage = parts.front();
+        if (parts.size() > 1)
+            s->crashAtFile = std::max<size_t>(2, parts[1].toUInt());
         s->base = sqlite3_vfs_find(nullptr);
         s->vfs = *s->base;
         s->vfs.zName = "standin-crash-seam";
@@ -122,7 +129,7 @@ void installCrashSeam() {
         s->vfs.pNext = nullptr;
         g_seam = s;
         sqlite3_vfs_register(&s->vfs, 1);
-    });
+    }
 }
 
 // Ends the process here when the seam is set to this stage.
@@ -135,7 +142,7 @@ void crashPoint(const char* stage) {
 void armBetweenFiles(const char* stage) {
     if (g_seam && g_seam->stage == stage) {
         std::lock_guard lock(g_seam->mutex);
-        g_seam->firstWal.clear();
+        g_seam->walsWritten.clear();
         g_seam->armed = true;
     }
 }
@@ -570,8 +577,8 @@ void Session::Impl::commitWriting() {
                     QByteArray image;
                     if (existed) {
                         if (!old)
-                            old = std::make_unique<Statement>(
-                                before, "SELECT * FROM main." + quoted(t.name) + " WHERE rowid = ?1");
+                            old = std::make_unique<Statement>(before, "SELECT * FROM main." + quoted(t.name) +
+                                                                          " WHERE rowid = ?1");
                         sqlite3_reset(old->st);
                         sqlite3_bind_int64(old->st, 1, rowid);
                         const int rc = sqlite3_step(old->st);
@@ -584,8 +591,8 @@ void Session::Impl::commitWriting() {
                     check(db, sqlite3_step(ins.st));
                 }
             }
-            run(db, "INSERT INTO " + quoted(s) + ".STANDIN_XACT (XACT, PEERS, STATE) VALUES ('" + id + "', '" +
-                        peers.join(u',').toUtf8().replace('\'', "''") + "', 'P')");
+            run(db, "INSERT INTO " + quoted(s) + ".STANDIN_XACT (XACT, PEERS, STATE) VALUES ('" + id +
+                        "', '" + peers.join(u',').toUtf8().replace('\'', "''") + "', 'P')");
         }
     } catch (const std::exception& e) {
         // The undo could not be written: the transaction cannot commit safely.
