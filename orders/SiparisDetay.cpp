@@ -76,6 +76,10 @@ double sayi(const QVariant& v) {
 
 } // namespace
 
+const QString& TSiparisDetay::baslikSorgusu() {
+    return kBaslik;
+}
+
 TSiparisDetay::TSiparisDetay(Baglanti baglanti, const TProgramUser& user, const TProperties& props)
     : m_baglanti(std::move(baglanti))
     , m_user(user)

@@ -79,6 +79,8 @@ public:
     Result<void> puaniHesapla();
 
     static QString acilamadiMesaji(const QString& hata);
+    // The order with its customer card (one row; :siparis_no).
+    static const QString& baslikSorgusu();
     static QString beklemedeDegilMesaji();
 
 private:

@@ -284,7 +284,11 @@ bool Statement::execute(const QString& text, const std::vector<Parameter>& param
                                     : p.value.toString())
                           : QString();
                 b.cType = SQL_C_WCHAR;
-                if (p.direction == Direction::In) {
+                if (p.direction == Direction::In && p.unicode) {
+                    b.sqlType = value.size() > kMaxShortWide ? SQL_WLONGVARCHAR : SQL_WVARCHAR;
+                    b.columnSize = SQLULEN(std::max<qsizetype>(value.size(), 1));
+                    b.data = wideBytes(value, value.size());
+                } else if (p.direction == Direction::In) {
                     b.sqlType = value.size() > kMaxShortBytes ? SQL_LONGVARCHAR : SQL_VARCHAR;
                     b.columnSize = SQLULEN(std::max<qsizetype>(value.size(), 1));
                     b.data = wideBytes(value, value.size());

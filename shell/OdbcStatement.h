@@ -31,6 +31,8 @@ struct Parameter {
     // scale), read back as its text.
     int precision = 0;
     int scale = 0;
+    // An input text sent as NVARCHAR (letters outside the server's code page).
+    bool unicode = false;
 };
 
 struct Column {

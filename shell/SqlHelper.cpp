@@ -152,6 +152,7 @@ bool Query::prepare(const QString& statement) {
     m_error = {};
     m_statement.reset();
     m_values.clear();
+    m_unicode.clear();
     m_markers.clear();
     m_text = positionalStatement(statement, &m_markers);
     if (!m_db.isOpen()) {
@@ -163,6 +164,13 @@ bool Query::prepare(const QString& statement) {
 
 void Query::bind(const QString& name, const QVariant& value) {
     m_values.insert(withoutColon(name).toLower(), value);
+    m_unicode.remove(withoutColon(name).toLower());
+}
+
+void Query::bindUnicode(const QString& name, const QString& value) {
+    m_values.insert(withoutColon(name).toLower(),
+                    value.isNull() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(value));
+    m_unicode.insert(withoutColon(name).toLower());
 }
 
 bool Query::exec() {
@@ -176,7 +184,8 @@ bool Query::exec() {
                 Error::make(QSqlError::StatementError, QStringLiteral("Parameter '%1' has no value").arg(p));
             return false;
         }
-        params.push_back({it.value(), odbc::Direction::In, QMetaType::UnknownType, 0, 0, 0});
+        params.push_back({it.value(), odbc::Direction::In, QMetaType::UnknownType, 0, 0, 0,
+                          m_unicode.contains(p.toLower())});
     }
     return run(m_text, params);
 }
@@ -185,6 +194,7 @@ bool Query::exec(const QString& statement) {
     m_error = {};
     m_markers.clear();
     m_values.clear();
+    m_unicode.clear();
     m_text = statement;
     return run(statement, {});
 }

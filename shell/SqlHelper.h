@@ -3,6 +3,7 @@
 #include <QHash>
 #include <QList>
 #include <QMetaType>
+#include <QSet>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlRecord>
@@ -88,6 +89,9 @@ public:
     // milliseconds, QDate as DATE, QByteArray as VARBINARY; texts and
     // binary values of any length. A null QVariant of a type sends NULL.
     void bind(const QString& name, const QVariant& value);
+    // Binds a text as NVARCHAR: for letters outside the server's code page
+    // (an NVARCHAR column's). A null QString sends NULL.
+    void bindUnicode(const QString& name, const QString& value);
     // Command time-out in seconds for this query, instead of the
     // connection's 5 s (the long report procedures use 90). 0: the
     // connection's.
@@ -133,6 +137,7 @@ private:
     QString m_text;                    // the statement with '?' in place of each placeholder
     QStringList m_markers;             // the placeholder of each '?', in order
     QHash<QString, QVariant> m_values; // by lower-case placeholder name
+    QSet<QString> m_unicode;           // placeholders bound as NVARCHAR
     Error m_error;
     int m_timeout = 0;
 

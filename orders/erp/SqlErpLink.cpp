@@ -14,9 +14,10 @@ namespace {
 
 const QString kDuplicateKey = QStringLiteral("2627");
 
-// Turkish letters in the ERP's single-byte form; a null stays null.
-QVariant erpMetni(const QString& metin) {
-    return metin.isNull() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(mapTurkishLetters(metin));
+// Turkish letters in the ERP's single-byte form (sent as NVARCHAR: the
+// server's code page has no Þ, Ý, Ð); a null stays null.
+QString erpMetni(const QString& metin) {
+    return metin.isNull() ? QString() : mapTurkishLetters(metin);
 }
 
 QVariant tarihDegeri(const QDateTime& t) {
@@ -316,7 +317,7 @@ Result<void> SqlBelge::baslikYaz() {
     for (int i = 0; i < 5; ++i)
         q.bind(QStringLiteral("T%1").arg(i + 1), tarihDegeri(b.tarihler[static_cast<std::size_t>(i)]));
     q.bind(QStringLiteral("KAYIT"), tarihDegeri(b.kayitTarihi));
-    q.bind(QStringLiteral("ACIKLAMA"), erpMetni(b.aciklama.left(50)));
+    q.bindUnicode(QStringLiteral("ACIKLAMA"), erpMetni(b.aciklama.left(50)));
     q.bind(QStringLiteral("KDVDAHIL"), b.kdvDahil ? QStringLiteral("E") : QStringLiteral("H"));
     q.bind(QStringLiteral("HESAP"), b.kosulluHesap ? QStringLiteral("K") : QStringLiteral("N"));
     q.bind(QStringLiteral("PLA"), b.plasiyerKodu);
@@ -355,8 +356,8 @@ Result<void> SqlBelge::ekYaz() {
     q.bind(QStringLiteral("NO"), b.belgeNo);
     q.bind(QStringLiteral("CARI"), b.cariKod);
     for (int i = 1; i <= 14; ++i)
-        q.bind(QStringLiteral("ACIK%1").arg(i),
-               erpMetni(b.ekAciklamalar[static_cast<std::size_t>(i - 1)].left(100)));
+        q.bindUnicode(QStringLiteral("ACIK%1").arg(i),
+                      erpMetni(b.ekAciklamalar[static_cast<std::size_t>(i - 1)].left(100)));
     if (!q.exec())
         return q.error();
     return {};
@@ -394,7 +395,7 @@ Result<void> SqlBelge::siparisSatiriYaz(const BelgeSatiri& s, int kontrolNo) {
     q.bind(QStringLiteral("KO"), s.kosulDegerleri[1]);
     q.bind(QStringLiteral("CARI"), b.cariKod);
     q.bind(QStringLiteral("KONT"), kontrolNo);
-    q.bind(QStringLiteral("NOT"), erpMetni(s.aciklama.left(100)));
+    q.bindUnicode(QStringLiteral("NOT"), erpMetni(s.aciklama.left(100)));
     q.bind(QStringLiteral("VADE"), gunDegeri(s.vadeTarihi));
     q.bind(QStringLiteral("ODEGUN"), s.odemeGunu);
     q.bind(QStringLiteral("PROJE"), s.projeKodu);
@@ -457,7 +458,7 @@ Result<void> SqlBelge::irsaliyeSatiriYaz(const BelgeSatiri& s, int sira) {
     q.bind(QStringLiteral("KONT"), s.siparisKontrolNo);
     q.bind(QStringLiteral("DEPO"), s.depoKodu);
     q.bind(QStringLiteral("KDV"), s.kdvOrani);
-    q.bind(QStringLiteral("NOT"), erpMetni(s.aciklama.left(100)));
+    q.bindUnicode(QStringLiteral("NOT"), erpMetni(s.aciklama.left(100)));
     q.bind(QStringLiteral("VADE"), gunDegeri(s.vadeTarihi));
     q.bind(QStringLiteral("ODEGUN"), s.odemeGunu);
     q.bind(QStringLiteral("PROJE"), s.projeKodu);

@@ -1,5 +1,8 @@
 #include "SiparisDetayForm.h"
 
+#include "ErpIslemleri.h"
+#include "SiparisAktarim.h"
+
 #include "EylemMenusu.h"
 #include "Messages.h"
 #include "Properties.h"
@@ -254,10 +257,7 @@ TFrmSiparisDetay::TFrmSiparisDetay(std::unique_ptr<TSiparisDetay> detay, Baglam 
     kapat->setAccessibleName(kapat->text());
     connect(m_muhasebe, &QPushButton::clicked, this, &TFrmSiparisDetay::MuhasebeOnay);
     connect(m_sil, &QPushButton::clicked, this, &TFrmSiparisDetay::SiparisiSil);
-    connect(m_aktar, &QPushButton::clicked, this, [this] {
-        if (m_baglam.aktar)
-            m_baglam.aktar(m_detay->SiparisNo, this);
-    });
+    connect(m_aktar, &QPushButton::clicked, this, &TFrmSiparisDetay::NetsiseAktar);
     connect(kapat, &QPushButton::clicked, this, &QDialog::reject);
 
     auto* ust = new QHBoxLayout;
@@ -373,4 +373,66 @@ void TFrmSiparisDetay::MuhasebeOnay() {
 
 void TFrmSiparisDetay::SiparisiSil() {
     sonuc(m_detay->siparisiSil());
+}
+
+void TFrmSiparisDetay::NetsiseAktar() {
+    if (!m_baglam.aktarim)
+        return;
+    const TProperties& props = m_detay->props();
+    if (props.MuhasebeOnay &&
+        m_detay->baslikDegeri(QStringLiteral("muhasebe_onay")).toString() == QLatin1String("H")) {
+        MesajGoster(QStringLiteral("Muhasebe Onayından sonra netsise çevirebilirsiniz...."), MesajDikkat);
+        return;
+    }
+    if (m_detay->satirlar().rowCount() == 0) {
+        MesajGoster(QStringLiteral("Siparişte Kalem Bilgileri Bulunamadı"), MesajDikkat);
+        return;
+    }
+    const QString no = m_erpBelge->text();
+    if (!no.isEmpty() && no.size() != erp::BelgeNoUzunlugu) {
+        m_erpBelge->setFocus();
+        return;
+    }
+    const QString cari = m_detay->cariKodu();
+    if (cari.isEmpty()) {
+        MesajGoster(QStringLiteral("Sipariş Üst Bilgileri Bulunamadı"), MesajDikkat);
+        return;
+    }
+    const bool evet = OnayAl(QStringLiteral("Sipariş Netsis'e Aktarılacak. Eminmisiniz"));
+    bool aktarildi = false;
+    if (evet) {
+        TSiparisAktarim::Girdi g;
+        g.siparisNo = m_detay->SiparisNo;
+        g.belgeNo = no;
+        g.seri = m_seri->text();
+        g.seridenAl = props.SeriOtomatik;
+        g.tarih = QDateTime(m_erpTarih->date(), QTime::currentTime());
+        if (props.IsPlasiyerChange)
+            g.plasiyer = m_plasiyer->currentText();
+        g.cevap = m_cevap->toPlainText();
+        g.yazdir = m_basim->isChecked();
+        g.numaraAlindi = [this](const QString& n) { m_erpBelge->setText(n); };
+        const TSiparisAktarim::Sonuc s = m_baglam.aktarim->aktar(g);
+        switch (s.durum) {
+        case TSiparisAktarim::Durum::Aktarildi:
+            m_erpBelge->setText(s.belgeNo);
+            MesajGoster(QStringLiteral("Sipariş hatasız bir şekilde Netsis'e aktarıldı..."), MesajOlumlu);
+            aktarildi = true;
+            break;
+        case TSiparisAktarim::Durum::Atlandi:
+            MesajGoster(QStringLiteral("Sipariş sisteme aktarılmış tekrar aktaramazsınız.."), MesajDikkat);
+            break;
+        case TSiparisAktarim::Durum::Hata:
+            if (!s.belgeNo.isEmpty())
+                m_erpBelge->setText(s.belgeNo);
+            MesajGoster(erp::netsisUyarisi(s.hata), MesajDikkat);
+            break;
+        case TSiparisAktarim::Durum::ErpAcilamadi:
+            break;
+        }
+    }
+    if (aktarildi && props.IsIrsaliye && m_baglam.irsaliyeyeCevir &&
+        OnayAl(QStringLiteral("Siparişi ve bakiyeleri irsaliyeye çevirmek istiyormusunuz?")))
+        m_baglam.irsaliyeyeCevir(cari, this);
+    accept();
 }

@@ -16,6 +16,7 @@ class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
 class QTableView;
+class TSiparisAktarim;
 template <typename T>
 class EylemMenusu;
 
@@ -31,8 +32,10 @@ public:
         const GridEylemleri* gridEylemleri = nullptr;
         // The ageing report of a customer (finance's, handed in by app/).
         std::function<void(const QString& cariKod, QWidget* ebeveyn)> yaslandirmaGoster;
-        // The transfer to the ERP of this order (another part brings it).
-        std::function<void(int siparisNo, QWidget* ebeveyn)> aktar;
+        // The transfer to the ERP ("Netsis'e Aktar"); null: the button does nothing.
+        TSiparisAktarim* aktarim = nullptr;
+        // The merge window for the customer after a transfer (IsIrsaliye).
+        std::function<void(const QString& cariKod, QWidget* ebeveyn)> irsaliyeyeCevir;
         // The stock update dialog for a line; empty: the window's own.
         std::function<bool(TSiparisDetay::SatirDegeri& deger, bool iskontoKapali, QWidget* ebeveyn)>
             satirDuzenle;
@@ -59,6 +62,14 @@ public:
     void SatirDuzenle();
     void MuhasebeOnay();
     void SiparisiSil();
+    // "Netsis'e Aktar": the checks, the question, the transfer; the window
+    // closes once the question was answered.
+    void NetsiseAktar();
+    QLineEdit* erpBelgeNo() const { return m_erpBelge; }
+    QLineEdit* seri() const { return m_seri; }
+    QCheckBox* basim() const { return m_basim; }
+    QPlainTextEdit* cevap() const { return m_cevap; }
+    QPushButton* netsiseAktarButton() const { return m_aktar; }
 
     // Client brand codes for which "Siparişi Sil" is hidden.
     static QStringList siparisSilGizliFirmalar();

@@ -12,6 +12,15 @@
 #include "SiparisPaneli.h"
 #include "VadeKontrol.h"
 
+#include "ErpIslemleri.h"
+#include "ErpYazici.h"
+#include "Messages.h"
+#include "SiparisAktarim.h"
+#include "SqlErpLink.h"
+#include "Utilities.h"
+
+#include <QProgressDialog>
+
 #include "Clock.h"
 #include "HataAciklama.h"
 #include "KontrolDurumBaglari.h"
@@ -66,6 +75,11 @@ void SiparisEklentisi::siparisAc(ProgramNesneleri& program, int siparisNo) {
     TFrmSiparisDetay::Baglam b;
     b.yaslandirmaGoster = m_yaslandirmaGoster;
     b.firmaKodu = program.props().FCompanyBr;
+    b.aktarim = m_aktarim.get();
+    b.irsaliyeyeCevir = [this](const QString& cari, QWidget* ebeveyn) {
+        if (m_irsaliyeyeCevir)
+            m_irsaliyeyeCevir(cari, ebeveyn);
+    };
     b.plasiyerler = [&program] {
         QStringList kodlar;
         sql::Query q(program.dm().dbSirket());
@@ -132,6 +146,13 @@ void SiparisEklentisi::takipKaydet(EklentiKaydi& kayit) {
     const auto girisYapildi = [&program] { return !program.user().KullaniciKodu.isEmpty(); };
     m_takip = std::make_unique<TSiparisTakip>(baglanti, program.user());
     m_onay = std::make_unique<TSiparisOnay>(baglanti, program.clock());
+    erp::SqlErpAyarlari erpAyarlari;
+    erpAyarlari.baglanti = baglanti;
+    erpAyarlari.yazici = [](const Rapor& rapor) { return erpBelgesiYazdir(rapor); };
+    m_erpFabrikasi = erp::erpBaglantisi(iniRead(QStringLiteral("Ayarlar.ini"), QStringLiteral("Netsis"),
+                                                QStringLiteral("Baglanti"), QStringLiteral("sql")),
+                                        std::move(erpAyarlari));
+    m_aktarim = std::make_unique<TSiparisAktarim>(baglanti, m_erpFabrikasi, program.user(), program.props());
 
     // "Sipariş": the customer's orders and balances.
     SayfaKaydi siparis;
@@ -155,6 +176,7 @@ void SiparisEklentisi::takipKaydet(EklentiKaydi& kayit) {
         b.onay = m_onay.get();
         b.gridEylemleri = gridEylemleri;
         b.siparisAc = [this, &program](int no) { siparisAc(program, no); };
+        b.aktar = [this, &program](const QList<qlonglong>& siparisler) { topluAktar(program, siparisler); };
         b.hataGoster = [this, &program](int no, const QString& hata) {
             TfrmHataAciklama pencere(program.dm().dbSirket(), no, hata, m_pencere);
             pencere.exec();
@@ -258,4 +280,47 @@ void SiparisEklentisi::takipKaydet(EklentiKaydi& kayit) {
                                    w.exec();
                                }});
     }
+}
+
+void SiparisEklentisi::topluAktar(ProgramNesneleri& program, const QList<qlonglong>& siparisler) {
+    Timer& zamanlayici = m_onay->zamanlayici();
+    const bool calisiyordu = zamanlayici.isActive();
+    zamanlayici.stop();
+    // The timer runs again and the list is read again on every way out.
+    struct Cikis {
+        std::function<void()> f;
+        ~Cikis() { f(); }
+    } cikis{[&] {
+        if (calisiyordu)
+            zamanlayici.start();
+    }};
+    if (siparisler.isEmpty()) {
+        MesajGoster(QStringLiteral("İrsaliye'ye çevirilecek satırları seçmelisiniz..."), MesajDikkat);
+        return;
+    }
+    if (!OnayAl(QStringLiteral("Sipariş Netsis'e Aktarılacak. Eminmisiniz")))
+        return;
+    QProgressDialog ilerleme(QStringLiteral("Siparişler Netsis'e aktarılıyor..."), QStringLiteral("Vazgeç"),
+                             0, static_cast<int>(siparisler.size()), m_pencere);
+    ilerleme.setWindowTitle(QStringLiteral("Netsis'e Aktar"));
+    ilerleme.setAccessibleName(QStringLiteral("Netsis'e Aktar"));
+    ilerleme.setWindowModality(Qt::WindowModal);
+    ilerleme.setMinimumDuration(0);
+    const TSiparisAktarim::TopluSonuc s =
+        m_aktarim->topluAktar(siparisler, program.clock().now(), [&ilerleme](int i, int n, int no) {
+            if (ilerleme.wasCanceled())
+                return false;
+            ilerleme.setValue(i);
+            ilerleme.setLabelText(QStringLiteral("%1 / %2 : Sipariş No %3").arg(i + 1).arg(n).arg(no));
+            QCoreApplication::processEvents();
+            return !ilerleme.wasCanceled();
+        });
+    ilerleme.close();
+    if (m_onaySayfasi)
+        m_onaySayfasi->Yenile();
+    if (s.erpAcilamadi)
+        return;
+    if (s.hata.isError())
+        MesajGoster(erp::netsisUyarisi(s.hata), MesajDikkat);
+    MesajGoster(TSiparisAktarim::ozet(s), s.hata.isError() ? MesajDikkat : MesajOlumlu);
 }

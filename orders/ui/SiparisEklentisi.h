@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Eklenti.h"
+#include "ErpLink.h"
 #include "SiparisGonder.h"
 
 #include <QByteArray>
@@ -17,6 +18,7 @@ class TSiparisOnaySayfasi;
 class TSiparisSayfasi;
 class TSiparisTakip;
 class UrunEylemleri;
+class TSiparisAktarim;
 class TSiparisBilgiMantigi;
 class TSiparisPaneli;
 class TVadeKontrol;
@@ -55,6 +57,18 @@ public:
     void siparisAc(ProgramNesneleri& program, int siparisNo);
     // The sound of new orders ("ses_wav").
     static QByteArray yeniSiparisSesi();
+    // The ERP link the order windows use (the binding Ayarlar.ini [Netsis]
+    // Baglanti names; "sql", our SqlErpLink, by default).
+    const erp::KernelFabrikasi& erpFabrikasi() const { return m_erpFabrikasi; }
+    TSiparisAktarim* aktarim() const { return m_aktarim.get(); }
+    // The bulk transfer of the selected incoming orders ("Netsis'e Aktar ve
+    // Yazdır"): the question, a progress window with "Vazgeç", the summary;
+    // the approval timer is off meanwhile and back on at every exit.
+    void topluAktar(ProgramNesneleri& program, const QList<qlonglong>& siparisler);
+    // Opens the merge window for a customer after a transfer (IsIrsaliye).
+    void setIrsaliyeyeCevir(std::function<void(const QString& cariKod, QWidget* ebeveyn)> ac) {
+        m_irsaliyeyeCevir = std::move(ac);
+    }
 
 private:
     std::optional<SiparisBilgisi> siparisBilgiAl(ProgramNesneleri& program);
@@ -72,4 +86,7 @@ private:
     UrunEylemleri* m_urunEylemleri = nullptr;
     std::function<void(Sayfa)> m_sayfaAc;
     std::function<void(const QString&, QWidget*)> m_yaslandirmaGoster;
+    erp::KernelFabrikasi m_erpFabrikasi;
+    std::unique_ptr<TSiparisAktarim> m_aktarim;
+    std::function<void(const QString&, QWidget*)> m_irsaliyeyeCevir;
 };

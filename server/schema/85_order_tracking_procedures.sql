@@ -244,8 +244,9 @@ BEGIN
            D.sp_not, K.MARKA AS marka, K.URETICI_KODU, K.RAF_KODU, D.brutfiyat, D.miktar, D.genel_isk1,
            D.genel_isk2, D.genel_isk3, D.isk1, D.isk2, D.isk3, D.isk4, D.isk5, D.isk6, D.netfiyat,
            ROUND(D.netfiyat * D.miktar, 2) AS nettoplam, ISNULL(S.BAKIYE, 0) AS stok_bakiye,
-           ISNULL(K.BR1_PAYDA, 1) AS br1_payda, D.kdv_orani
+           ISNULL(K.BR1_PAYDA, 1) AS br1_payda, D.kdv_orani, ISNULL(O.DEPO_KODU, 1) AS DEPO_KODU
     FROM dbo.tb_siparisdetay D
+    JOIN dbo.tb_siparis O ON O.siparis_no = D.siparis_no
     LEFT JOIN dbo.TB_STOKSABIT K ON K.STOK_KODU = D.stok_kodu
     LEFT JOIN dbo.TB_STOKDEPO S ON S.STOK_KODU = D.stok_kodu AND S.DEPO_KODU = 1
     WHERE D.siparis_no = @siparis_no
@@ -264,7 +265,7 @@ BEGIN
 END
 GO
 IF EXISTS (SELECT 1 FROM dbo.TB_SEMA_SURUM WHERE BETIK = N'85_order_tracking_procedures')
-    UPDATE dbo.TB_SEMA_SURUM SET SURUM = 3 WHERE BETIK = N'85_order_tracking_procedures';
+    UPDATE dbo.TB_SEMA_SURUM SET SURUM = 4 WHERE BETIK = N'85_order_tracking_procedures';
 ELSE
-    INSERT INTO dbo.TB_SEMA_SURUM (BETIK, SURUM) VALUES (N'85_order_tracking_procedures', 3);
+    INSERT INTO dbo.TB_SEMA_SURUM (BETIK, SURUM) VALUES (N'85_order_tracking_procedures', 4);
 GO
