@@ -76,3 +76,45 @@ RaporSablonu faturaSablonu() {
     s.formKodu = QStringLiteral("P09-FROI");
     return s;
 }
+
+RaporSablonu siparisKontrolFisiSablonu() {
+    RaporSablonu s;
+    s.ad = QStringLiteral("Sipariş Kontrol Fişi");
+    s.degiskenler = {QStringLiteral("FATIRS_NO"),     QStringLiteral("CARI_KODU"),
+                     QStringLiteral("TARIH"),         QStringLiteral("SAAT"),
+                     QStringLiteral("CARI_ISIM"),     QStringLiteral("CARI_ADRES"),
+                     QStringLiteral("CARI_ILILCE"),   QStringLiteral("CARI_TEL"),
+                     QStringLiteral("PLASIYER_KODU"), QStringLiteral("SiparisNumaralari"),
+                     QStringLiteral("SiparisTarihi"), QStringLiteral("Yazdiran"),
+                     QStringLiteral("ACIK4"),         QStringLiteral("ACIK8"),
+                     QStringLiteral("ACIK9"),         QStringLiteral("ACIK10")};
+    s.baslik = {
+        {QStringLiteral("S İ P A R İ Ş  K O N T R O L  F İ Ş İ"), false, true},
+        {QStringLiteral("{CARI_ISIM}"), false, true},
+        {QStringLiteral("{CARI_ADRES}")},
+        {QStringLiteral("{CARI_ILILCE}")},
+        {QStringLiteral("Cari Kodu : {CARI_KODU}")},
+        {QStringLiteral("İrsaliye No : {FATIRS_NO}"), true},
+        {QStringLiteral("Tarih : {TARIH}   Saat : {SAAT}"), true},
+        {QStringLiteral("PLASİYER   :  {PLASIYER_KODU}")},
+        {QStringLiteral("Siparişler :{SiparisNumaralari}   Sipariş Tarihi : {SiparisTarihi}")},
+    };
+    s.kolonlar = {
+        {QStringLiteral("Stok Kodu"), QStringLiteral("STOK_KODU"), RaporBicimi::Metin, 15},
+        {QStringLiteral("Miktar"), QStringLiteral("STHAR_GCMIK"), RaporBicimi::Sayi, 8},
+        {QStringLiteral("Stok Adı"), QStringLiteral("STOK_ADI"), RaporBicimi::Metin, 27},
+        {QStringLiteral("Marka"), QStringLiteral("MARKA"), RaporBicimi::Metin, 11},
+        {QStringLiteral("Satır Notu"), QStringLiteral("SATIRNOT"), RaporBicimi::Metin, 17},
+        {QStringLiteral("Bakiye"), QStringLiteral("BAKIYE"), RaporBicimi::Sayi, 10},
+        {QStringLiteral("Raf"), QStringLiteral("RAF_KODU"), RaporBicimi::Metin, 12},
+    };
+    s.ozet = {
+        {QStringLiteral("NOTLAR:"), false, true},
+        {QStringLiteral("{ACIK4}")},
+        {QStringLiteral("{ACIK8}")},
+        {QStringLiteral("{ACIK9}")},
+        {QStringLiteral("{ACIK10}")},
+        {QStringLiteral("Yazdıran : {Yazdiran}"), true},
+    };
+    return s;
+}
