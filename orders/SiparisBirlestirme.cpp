@@ -28,7 +28,8 @@ const char* const kCariSatirlari =
     "(TBLSIPATRA.STOK_KODU = QYN_VW_STOKSABIT.STOK_KODU) AND (STHAR_GCKOD='C') AND ((((STHAR_GCMIK > "
     "FIRMA_DOVTUT) OR (STHAR_MALFISK <> FIRMA_DOVMAL))AND(TBLSIPATRA.L_YEDEK9<>-1)) OR (((STHAR_GCMIK2 <> "
     "FIRMA_DOVTUT) OR (KKMALF <> FIRMA_DOVMAL))AND(TBLSIPATRA.L_YEDEK9=-1))) AND (TBLSIPATRA.FISNO = "
-    "TBLSIPAMAS.FATIRS_NO) AND (TBLSIPATRA.STHAR_FTIRSIP = TBLSIPAMAS.FTIRSIP) AND (TBLSIPATRA.STHAR_ACIKLAMA "
+    "TBLSIPAMAS.FATIRS_NO) AND (TBLSIPATRA.STHAR_FTIRSIP = TBLSIPAMAS.FTIRSIP) AND "
+    "(TBLSIPATRA.STHAR_ACIKLAMA "
     "= TBLSIPAMAS.CARI_KODU) AND ( ISNULL(TBLSIPATRA.C_YEDEK6,  '' ) <> 'P') AND (STHAR_CARIKOD= :CKOD2) "
     "ORDER BY TBLSIPATRA.STHAR_TARIH DESC,TBLSIPATRA.INCKEYNO DESC";
 
@@ -44,7 +45,8 @@ const char* const kSiparisSatirlari =
     "(TBLSIPATRA.STOK_KODU = QYN_VW_STOKSABIT.STOK_KODU) AND (STHAR_GCKOD='C') AND ((((STHAR_GCMIK > "
     "FIRMA_DOVTUT) OR (STHAR_MALFISK <> FIRMA_DOVMAL))AND(TBLSIPATRA.L_YEDEK9<>-1)) OR (((STHAR_GCMIK2 <> "
     "FIRMA_DOVTUT) OR (KKMALF <> FIRMA_DOVMAL))AND(TBLSIPATRA.L_YEDEK9=-1))) AND (TBLSIPATRA.FISNO = "
-    "TBLSIPAMAS.FATIRS_NO) AND (TBLSIPATRA.STHAR_FTIRSIP = TBLSIPAMAS.FTIRSIP) AND (TBLSIPATRA.STHAR_ACIKLAMA "
+    "TBLSIPAMAS.FATIRS_NO) AND (TBLSIPATRA.STHAR_FTIRSIP = TBLSIPAMAS.FTIRSIP) AND "
+    "(TBLSIPATRA.STHAR_ACIKLAMA "
     "= TBLSIPAMAS.CARI_KODU) AND ( ISNULL(TBLSIPATRA.C_YEDEK6,  '' ) <> 'P') AND (TBLSIPATRA.FISNO=:FISNO) "
     "ORDER BY TBLSIPATRA.STHAR_TARIH DESC,TBLSIPATRA.INCKEYNO DESC";
 
@@ -74,7 +76,8 @@ const char* const kEkAciklamalar =
 const char* const kIslemKapat = "UPDATE tb_siparisbakiyeislem SET durum ='K' ,kapatan_kullanici = "
                                 ":kapatan_kullanici ,kapatma_tarihi = GETDATE() WHERE inc_key_no=:inc_key_no";
 
-const char* const kTemizle = "delete from tb_siparis_temp where siparis_no=:siparis_no and stok_kodu=:stok_kodu";
+const char* const kTemizle =
+    "delete from tb_siparis_temp where siparis_no=:siparis_no and stok_kodu=:stok_kodu";
 
 const char* const kFormBasligi =
     "SELECT dbo.TBLFATUIRS.FATIRS_NO, dbo.TBLFATUIRS.CARI_KODU, dbo.TBLFATUIRS.TARIH, dbo.TBLFATUIRS.KDV, "
@@ -87,6 +90,8 @@ const char* const kFormBasligi =
     "dbo.TBLFATUIRS.CARI_KODU = dbo.TBLCASABIT.CARI_KOD WHERE (dbo.TBLFATUIRS.FTIRSIP = '3') AND "
     "FATIRS_NO=:FATIRS_NO AND CARI_KODU=:CARI_KODU";
 
+// The lines in shelf order (the product code qualified: the engine does not
+// resolve an ORDER BY name to the select list when joined tables share it).
 const char* const kFormSatirlari =
     "SELECT dbo.TBLSTSABIT.STOK_KODU, dbo.TBLSTSABIT.URETICI_KODU,dbo.TBLSTSABIT.STOK_ADI, "
     "dbo.TBLSTSABIT.GRUP_KODU AS MARKA, dbo.TBLSTHAR.STHAR_GCMIK,KULL1S AS RAF_KODU,TBLSTHAR.EKALAN AS "
@@ -95,7 +100,7 @@ const char* const kFormSatirlari =
     "WITH(NOLOCK) ON dbo.TBLSTSABIT.STOK_KODU = dbo.TBLSTSABITEK.STOK_KODU LEFT OUTER JOIN "
     "dbo.QYN_VW_STOKBAKIYE WITH(NOLOCK) ON dbo.TBLSTSABIT.STOK_KODU = dbo.QYN_VW_STOKBAKIYE.STOK_KODU WHERE "
     "(dbo.TBLSTHAR.STHAR_HTUR = 'H') AND (STHAR_GCKOD='C') AND FISNO=:FISNO AND STHAR_CARIKOD=:STHAR_CARIKOD "
-    "ORDER BY KULL1S,STOK_KODU";
+    "ORDER BY KULL1S,dbo.TBLSTSABIT.STOK_KODU";
 
 const char* const kFormSiparisleri =
     "SELECT STHAR_SIPNUM FROM TBLSTHAR WITH(NOLOCK) WHERE STHAR_FTIRSIP='3'  AND  FISNO=:FISNO AND "
@@ -140,20 +145,34 @@ QList<KayitModeli::Kolon> TSiparisBirlestirme::kolonlar() {
     // "İsk 1" shows the stored rate STHAR_SATISK, in per cent like the
     // other five (the query's STHAR_SATISK1 is that rate times 100000).
     return {
-        {s("STHAR_TARIH"), s("Belge Tarihi"), 80},     {s("FISNO"), s("Belge No"), 110},
-        {s("STRA_SIPKONT"), s("KN"), 35},              {s("STHAR_TESTAR"), s("Teslim Tarihi"), 80},
-        {s("STOK_KODU"), s("Stok Kodu"), 110},         {s("STOK_ADI"), s("Stok Adı"), 200},
-        {s("STHAR_GCMIK"), s("Miktar"), 60},           {s("TESLIMMIK"), s("Teslim Miktar"), 70},
-        {s("KALANMIK"), s("Kalan Miktar"), 70},        {s("BAKIYE"), s("Stok Bakiye"), 70},
-        {s("KESILECEKMIK"), s("Kesilecek Miktar"), 80}, {s("STHAR_BF"), s("Brüt Fiyat"), 80},
-        {s("INCKEYNO"), s("Sıra"), 50},                {s("STHAR_CARIKOD"), s("Tes.Cari Kodu"), 90},
-        {s("KOSULKODU"), s("Koşul Kodu"), 70},         {s("ACIKLAMA"), s("Açıklama"), 90},
-        {s("STHAR_SATISK"), s("İsk 1"), 45},           {s("STHAR_SATISK2"), s("İsk 2"), 45},
-        {s("STRA_SATISK3"), s("İsk 3"), 45},           {s("STRA_SATISK4"), s("İsk 4"), 45},
-        {s("STRA_SATISK5"), s("İsk 5"), 45},           {s("STRA_SATISK6"), s("İsk 6"), 45},
-        {s("STHAR_NF"), s("Net Fiyat"), 70},           {s("DEPO_KODU"), s("Depo Kodu"), 50},
-        {s("INC_KEY_NO"), s("INC_KEY_NO"), 50},        {s("NETTUTAR"), s("NETTUTAR"), 70},
-        {s("EKALAN1"), s("Ek Alan1"), 90},             {s("VADE_TARIHI"), s("Vade Tarih"), 80},
+        {s("STHAR_TARIH"), s("Belge Tarihi"), 80},
+        {s("FISNO"), s("Belge No"), 110},
+        {s("STRA_SIPKONT"), s("KN"), 35},
+        {s("STHAR_TESTAR"), s("Teslim Tarihi"), 80},
+        {s("STOK_KODU"), s("Stok Kodu"), 110},
+        {s("STOK_ADI"), s("Stok Adı"), 200},
+        {s("STHAR_GCMIK"), s("Miktar"), 60},
+        {s("TESLIMMIK"), s("Teslim Miktar"), 70},
+        {s("KALANMIK"), s("Kalan Miktar"), 70},
+        {s("BAKIYE"), s("Stok Bakiye"), 70},
+        {s("KESILECEKMIK"), s("Kesilecek Miktar"), 80},
+        {s("STHAR_BF"), s("Brüt Fiyat"), 80},
+        {s("INCKEYNO"), s("Sıra"), 50},
+        {s("STHAR_CARIKOD"), s("Tes.Cari Kodu"), 90},
+        {s("KOSULKODU"), s("Koşul Kodu"), 70},
+        {s("ACIKLAMA"), s("Açıklama"), 90},
+        {s("STHAR_SATISK"), s("İsk 1"), 45},
+        {s("STHAR_SATISK2"), s("İsk 2"), 45},
+        {s("STRA_SATISK3"), s("İsk 3"), 45},
+        {s("STRA_SATISK4"), s("İsk 4"), 45},
+        {s("STRA_SATISK5"), s("İsk 5"), 45},
+        {s("STRA_SATISK6"), s("İsk 6"), 45},
+        {s("STHAR_NF"), s("Net Fiyat"), 70},
+        {s("DEPO_KODU"), s("Depo Kodu"), 50},
+        {s("INC_KEY_NO"), s("INC_KEY_NO"), 50},
+        {s("NETTUTAR"), s("NETTUTAR"), 70},
+        {s("EKALAN1"), s("Ek Alan1"), 90},
+        {s("VADE_TARIHI"), s("Vade Tarih"), 80},
         {s("STHAR_ODEGUN"), s("Vade Gün"), 50},
     };
 }
@@ -226,8 +245,9 @@ Result<TSiparisBirlestirme::Odak> TSiparisBirlestirme::cariKoduBirakildi() {
     m_isKosul = false;
     m_plasiyerKodu.clear();
     sql::Query q(m_b.sirket());
-    q.prepare(s("SELECT CAST((CASE WHEN ISNULL(TB_CARISABIT.KOSUL_KODU,'') = '' THEN 0 ELSE 1 END) AS BIT) AS "
-                "ISKOSUL,CARI_KOD,PLASIYER_KODU FROM TB_CARISABIT WHERE CARI_KOD =:CARI_KOD"));
+    q.prepare(
+        s("SELECT CAST((CASE WHEN ISNULL(TB_CARISABIT.KOSUL_KODU,'') = '' THEN 0 ELSE 1 END) AS BIT) AS "
+          "ISKOSUL,CARI_KOD,PLASIYER_KODU FROM TB_CARISABIT WHERE CARI_KOD =:CARI_KOD"));
     q.bind(s("CARI_KOD"), CariKodu);
     if (!q.exec())
         return q.error();
@@ -479,9 +499,9 @@ Result<QString> TSiparisBirlestirme::olustur(QSqlDatabase& db, erp::Sirket& sirk
             temizle.bind(s("stok_kodu"), stokKodu);
             (void)temizle.exec(); // the clean-up's failure does not stop the note
         }
-        l.iskontolar = {d(satir, "STHAR_SATISK").toDouble(),  d(satir, "STHAR_SATISK2").toDouble(),
-                        d(satir, "STRA_SATISK3").toDouble(),  d(satir, "STRA_SATISK4").toDouble(),
-                        d(satir, "STRA_SATISK5").toDouble(),  d(satir, "STRA_SATISK6").toDouble()};
+        l.iskontolar = {d(satir, "STHAR_SATISK").toDouble(), d(satir, "STHAR_SATISK2").toDouble(),
+                        d(satir, "STRA_SATISK3").toDouble(), d(satir, "STRA_SATISK4").toDouble(),
+                        d(satir, "STRA_SATISK5").toDouble(), d(satir, "STRA_SATISK6").toDouble()};
         l.netFiyat = d(satir, "STHAR_NF").toDouble();
         l.depoKodu = d(satir, "DEPO_KODU").toInt();
         const QVariant ek = d(satir, "EKALAN1");
@@ -520,7 +540,8 @@ Result<void> TSiparisBirlestirme::yazdir(erp::Sirket& sirket, const QString& no,
     return m_b.raporYazdir(**rapor);
 }
 
-Result<std::optional<Rapor>> TSiparisBirlestirme::kontrolFormu(const QString& irsaliyeNo, const QString& cariKod) {
+Result<std::optional<Rapor>> TSiparisBirlestirme::kontrolFormu(const QString& irsaliyeNo,
+                                                               const QString& cariKod) {
     QSqlDatabase db = m_b.sirket();
     Rapor rapor(siparisKontrolFisiSablonu());
     {
@@ -557,8 +578,8 @@ Result<std::optional<Rapor>> TSiparisBirlestirme::kontrolFormu(const QString& ir
         if (!q.exec())
             return q.error();
         RaporVerisi veri;
-        veri.alanlar = {s("STOK_KODU"), s("URETICI_KODU"), s("STOK_ADI"), s("MARKA"),
-                        s("STHAR_GCMIK"), s("RAF_KODU"), s("SATIRNOT"), s("BAKIYE")};
+        veri.alanlar = {s("STOK_KODU"),   s("URETICI_KODU"), s("STOK_ADI"), s("MARKA"),
+                        s("STHAR_GCMIK"), s("RAF_KODU"),     s("SATIRNOT"), s("BAKIYE")};
         while (q.next()) {
             QList<QVariant> satir;
             for (const QString& alan : std::as_const(veri.alanlar))

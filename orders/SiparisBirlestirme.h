@@ -36,8 +36,8 @@ public:
     using Baglanti = std::function<QSqlDatabase()>;
 
     struct Baglantilar {
-        Baglanti sirket;            // the company connection
-        erp::KernelFabrikasi erp;   // the ERP binding
+        Baglanti sirket;          // the company connection
+        erp::KernelFabrikasi erp; // the ERP binding
         // Prints the order control form (the print dialog or a preview).
         std::function<Result<void>(const Rapor&)> raporYazdir;
         // The program's clock: "Tarih" and the note's record time.
@@ -48,14 +48,14 @@ public:
     ~TSiparisBirlestirme();
 
     // ---- the window's fields
-    QString SiparisNo;  // "Sipariş No": an ERP order number
-    QString CariKodu;   // "Cari Kodu"
-    QString SubeKodu;   // "Şube Kodu": the chosen branch code
+    QString SiparisNo;            // "Sipariş No": an ERP order number
+    QString CariKodu;             // "Cari Kodu"
+    QString SubeKodu;             // "Şube Kodu": the chosen branch code
     bool bakiyeIslemleri = false; // "Sipariş Bakiye İşlemlerindekini getir"
-    QString IrsaliyeNo; // "İrsaliye No": 15 characters or empty
-    QDate Tarih;        // "Tarih": the dispatch date
-    bool Basim = false; // "Basım": print after creation
-    QString Seri;       // the series of the dispatch note numbers
+    QString IrsaliyeNo;           // "İrsaliye No": 15 characters or empty
+    QDate Tarih;                  // "Tarih": the dispatch date
+    bool Basim = false;           // "Basım": print after creation
+    QString Seri;                 // the series of the dispatch note numbers
 
     // Opening: "Tarih" today, "Basım" = IsPrintCheck, the series = SeriNo,
     // the branch list (the first entry chosen).
@@ -99,12 +99,12 @@ public:
 
     // "İrsaliye Oluştur" for the selected rows, in selection order.
     enum class Sonuc {
-        Odak,         // a field check moved the cursor (odak), no message
-        Uyarildi,     // a caution about the selection or the quantities
-        Vazgecildi,   // the question answered "Hayır"
-        Durduruldu,   // the ERP could not be opened (its own message)
-        Hata,         // rolled back, the error shown
-        Olusturuldu,  // the note is stored (printed when asked)
+        Odak,        // a field check moved the cursor (odak), no message
+        Uyarildi,    // a caution about the selection or the quantities
+        Vazgecildi,  // the question answered "Hayır"
+        Durduruldu,  // the ERP could not be opened (its own message)
+        Hata,        // rolled back, the error shown
+        Olusturuldu, // the note is stored (printed when asked)
     };
     struct Olusturma {
         Sonuc sonuc = Sonuc::Odak;

@@ -8,6 +8,8 @@
 #include "SepetSayfasi.h"
 #include "SiparisBilgi.h"
 #include "SiparisBilgiForm.h"
+#include "SiparisBirlestirme.h"
+#include "SiparisBirlestirmeForm.h"
 #include "SiparisGonder.h"
 #include "SiparisPaneli.h"
 #include "VadeKontrol.h"
@@ -28,11 +30,14 @@
 
 #include "MusteriSiparisForm.h"
 #include "PopupMessage.h"
+#include "RaporCizici.h"
+#include "Rehber.h"
 #include "SiparisDetay.h"
 #include "SiparisDetayForm.h"
 #include "SiparisOnay.h"
 #include "SiparisTakip.h"
 #include "SiparisTakipSayfalari.h"
+#include "SqlErpLink.h"
 #include "UrunEylemleri.h"
 #include <QCheckBox>
 
@@ -115,6 +120,7 @@ void SiparisEklentisi::kaydet(EklentiKaydi& kayit) {
     m_vade = std::make_unique<TVadeKontrol>(baglanti, program.props(), program.user());
     m_gonder = std::make_unique<TSiparisGonder>(baglanti, program.user(), program.props(), *m_vade);
     takipKaydet(kayit);
+    birlestirmeKaydet(kayit);
 
     m_sepet.sayfaEkiEkle([this, &program](TSepetSayfasi& sayfa) {
         m_panel = new TSiparisPaneli(*m_gonder, sayfa, program.props(), &sayfa);
@@ -195,7 +201,18 @@ void SiparisEklentisi::takipKaydet(EklentiKaydi& kayit) {
         SayfaKaydi sevk;
         sevk.sayfa = Sayfa::SatisDestek;
         sevk.olustur = [this, hazir, gridEylemleri](QWidget* ebeveyn) -> TSayfa* {
-            return new TSevkSayfasi(*m_onay, hazir, gridEylemleri, {}, ebeveyn);
+            // "Sevke Hazır": a double-click merges the row's customer's
+            // lines, then the list is refreshed.
+            auto sayfa = std::make_shared<QPointer<TSevkSayfasi>>();
+            std::function<void(const QString&)> birlestir;
+            if (hazir)
+                birlestir = [this, sayfa](const QString& cariKod) {
+                    birlestirmeAc(cariKod, false);
+                    if (*sayfa)
+                        (*sayfa)->Yenile();
+                };
+            *sayfa = new TSevkSayfasi(*m_onay, hazir, gridEylemleri, std::move(birlestir), ebeveyn);
+            return sayfa->data();
         };
         kayit.sayfa(std::move(sevk));
     }
@@ -323,4 +340,36 @@ void SiparisEklentisi::topluAktar(ProgramNesneleri& program, const QList<qlonglo
     if (s.hata.isError())
         MesajGoster(erp::netsisUyarisi(s.hata), MesajDikkat);
     MesajGoster(TSiparisAktarim::ozet(s), s.hata.isError() ? MesajDikkat : MesajOlumlu);
+}
+
+// ------------------------------------------------------------ the order merge
+
+void SiparisEklentisi::birlestirmeKaydet(EklentiKaydi& kayit) {
+    m_program = &kayit.program();
+    // After a transfer from the detail window (IsIrsaliye).
+    if (!m_irsaliyeyeCevir)
+        m_irsaliyeyeCevir = [this](const QString& cariKod, QWidget* ebeveyn) {
+            birlestirmeAc(cariKod, false, ebeveyn);
+        };
+}
+
+void SiparisEklentisi::birlestirmeAc(const QString& cariKod, bool islemFiltresi, QWidget* ebeveyn) {
+    if (!m_program)
+        return;
+    ProgramNesneleri& program = *m_program;
+    const auto baglanti = [&program] { return program.dm().dbSirket(); };
+    QPointer<QWidget> pencere = ebeveyn ? ebeveyn : m_pencere.data();
+    TSiparisBirlestirme::Baglantilar b;
+    b.sirket = baglanti;
+    b.erp = m_erpFabrikasi;
+    // The order control form: the print preview (print, "PDF Olarak Kaydet").
+    b.raporYazdir = [pencere](const Rapor& rapor) { return raporuOnizle(rapor, pencere); };
+    b.simdi = [&program] { return program.clock().now(); };
+    TSiparisBirlestirme mantik(std::move(b), program.user(), program.props());
+    TfrmSiparisBirlestirme w(mantik, &program.rehber(), pencere);
+    if (!w.hazirla())
+        return;
+    if (!cariKod.isEmpty())
+        w.cariIleAc(cariKod, islemFiltresi);
+    w.exec();
 }

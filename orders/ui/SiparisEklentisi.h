@@ -55,6 +55,11 @@ public:
     }
     // Opens the order detail window for an order, modally.
     void siparisAc(ProgramNesneleri& program, int siparisNo);
+    // Opens the order merge window ("Sipariş Birleştirme") modally: empty
+    // (cariKod empty), or with the customer looked up and its lines loaded;
+    // islemFiltresi: only the lines with a pending "SEVK" balance operation;
+    // ebeveyn: the window's parent (none: the main window).
+    void birlestirmeAc(const QString& cariKod = {}, bool islemFiltresi = false, QWidget* ebeveyn = nullptr);
     // The sound of new orders ("ses_wav").
     static QByteArray yeniSiparisSesi();
     // The ERP link the order windows use (the binding Ayarlar.ini [Netsis]
@@ -73,6 +78,7 @@ public:
 private:
     std::optional<SiparisBilgisi> siparisBilgiAl(ProgramNesneleri& program);
     void takipKaydet(EklentiKaydi& kayit);
+    void birlestirmeKaydet(EklentiKaydi& kayit);
 
     QPointer<QWidget> m_pencere;
     SepetEklentisi& m_sepet;
@@ -89,4 +95,5 @@ private:
     erp::KernelFabrikasi m_erpFabrikasi;
     std::unique_ptr<TSiparisAktarim> m_aktarim;
     std::function<void(const QString&, QWidget*)> m_irsaliyeyeCevir;
+    ProgramNesneleri* m_program = nullptr;
 };
