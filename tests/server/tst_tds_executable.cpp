@@ -172,6 +172,98 @@ private slots:
         QCOMPARE(second.process.exitCode(), 0);
     }
 
+    // A client's transaction writes the company database and the ERP's; the
+    // server dies in the middle of its commit (the crash seam) and starts
+    // again on the same files: the change is in both databases or in
+    // neither, and the client's next transaction goes through.
+    void crashMidCommitLeavesBothOrNeither_data() {
+        QTest::addColumn<QString>("stage");
+        QTest::addColumn<bool>("committed");
+        QTest::newRow("between the two files") << QStringLiteral("commit-between-files") << false;
+        QTest::newRow("after the commit") << QStringLiteral("after-commit") << true;
+    }
+    void crashMidCommitLeavesBothOrNeither() {
+        QFETCH(QString, stage);
+        QFETCH(bool, committed);
+        TestDir dir;
+        const QStringList args = {QStringLiteral("--port"),      QStringLiteral("0"),
+                                  QStringLiteral("--data"),      dir.path(),
+                                  QStringLiteral("--demo-size"), QStringLiteral("30")};
+        const QString erpTable = StandinServer::erpDatabase() + QStringLiteral(".dbo.aktarim_erp");
+        const QString state = QStringLiteral("SELECT (SELECT durum FROM aktarim_b2b WHERE no = 1), "
+                                             "(SELECT COUNT(*) FROM %1)")
+                                  .arg(erpTable);
+        auto inOneGo = [&](ServerProcess& server, const QStringList& statements) -> QString {
+            QString failure;
+            {
+                QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QODBC"), QStringLiteral("tx"));
+                db.setDatabaseName(server.connectionString(
+                    StandinServer::defaultLogin(), StandinServer::defaultPassword(), QStringLiteral("tx")));
+                if (!db.open() || !db.transaction())
+                    failure = db.lastError().text();
+                for (const QString& sql : statements)
+                    if (failure.isEmpty() && !StandinServer::query(db, sql).isActive())
+                        failure = sql;
+                if (failure.isEmpty() && !db.commit())
+                    failure = db.lastError().text();
+                db.close();
+            }
+            QSqlDatabase::removeDatabase(QStringLiteral("tx"));
+            return failure;
+        };
+        auto stateOf = [&](ServerProcess& server) {
+            QString text;
+            {
+                QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QODBC"), QStringLiteral("look"));
+                db.setDatabaseName(server.connectionString(
+                    StandinServer::defaultLogin(), StandinServer::defaultPassword(), QStringLiteral("l")));
+                if (db.open()) {
+                    QSqlQuery q = StandinServer::query(db, state);
+                    if (q.next())
+                        text = q.value(0).toString() + u'|' + q.value(1).toString();
+                }
+                db.close();
+            }
+            QSqlDatabase::removeDatabase(QStringLiteral("look"));
+            return text;
+        };
+        {
+            ServerProcess first;
+            QVERIFY2(first.start(args), qPrintable(first.log));
+            const QString failure = inOneGo(
+                first,
+                {QStringLiteral("CREATE TABLE aktarim_b2b (no int NOT NULL PRIMARY KEY, durum char(1))"),
+                 QStringLiteral("INSERT INTO aktarim_b2b VALUES (1, 'H')"),
+                 QStringLiteral("CREATE TABLE %1 (no int, aciklama varchar(20))").arg(erpTable)});
+            QVERIFY2(failure.isEmpty(), qPrintable(failure));
+            QCOMPARE(stateOf(first), QStringLiteral("H|0"));
+            QVERIFY(first.stop(SIGTERM));
+        }
+        {
+            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+            env.insert(QStringLiteral("STANDIN_CRASH_AT"), stage);
+            ServerProcess dying;
+            QVERIFY2(dying.start(args, env), qPrintable(dying.log));
+            const QString failure =
+                inOneGo(dying, {QStringLiteral("UPDATE aktarim_b2b SET durum = 'E' WHERE no = 1"),
+                                QStringLiteral("INSERT INTO %1 VALUES (1, 'gönderildi')").arg(erpTable)});
+            QVERIFY(!failure.isEmpty()); // the server went away during the commit
+            QVERIFY(dying.process.waitForFinished(20000));
+            QCOMPARE(dying.process.exitCode(), 86);
+        }
+        ServerProcess again;
+        QVERIFY2(again.start(args), qPrintable(again.log));
+        QCOMPARE(stateOf(again), committed ? QStringLiteral("E|1") : QStringLiteral("H|0"));
+        QCOMPARE(again.log.contains(QStringLiteral("undone there")), !committed);
+        // Nothing is left locked or half-done: the next transaction commits.
+        const QString failure =
+            inOneGo(again, {QStringLiteral("UPDATE aktarim_b2b SET durum = 'K' WHERE no = 1"),
+                            QStringLiteral("INSERT INTO %1 VALUES (2, 'yeni')").arg(erpTable)});
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
+        QCOMPARE(stateOf(again), committed ? QStringLiteral("K|2") : QStringLiteral("K|1"));
+        QVERIFY(again.stop(SIGTERM));
+    }
+
     // A port already taken: the second server says so and exits with 1.
     void portInUse() {
         TestDir dir;
