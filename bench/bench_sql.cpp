@@ -1,5 +1,7 @@
 // Statement engine speed: rows streamed per second from a wide table, the
-// cost of one small parameterised request, and translation.
+// cost of one small parameterised request, translation, and transactions
+// writing one database file or two (docs/standin-sql.md, "Transactions over
+// both databases") against raw SQLite writing the same rows.
 //
 //   build/bench/bench_sql
 //
@@ -9,9 +11,11 @@
 #include "Engine.h"
 #include "Translator.h"
 
+#include <QFile>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
+#include <sqlite3.h>
 
 using namespace standin;
 
@@ -98,7 +102,109 @@ Fixture& fixture() {
     return f;
 }
 
+// An order's worth of writes in one transaction: ten lines inserted and the
+// header's counter raised. BM_RawTransaction and BM_RawTwoFileTransaction
+// are SQLite alone on the same files (prepared statements, BEGIN IMMEDIATE
+// ... COMMIT): the baselines.
+struct Orders {
+    QTemporaryDir dir;
+    std::unique_ptr<Engine> engine;
+    std::unique_ptr<Session> session;
+    Orders() {
+        EngineConfig config;
+        config.databases = {{QStringLiteral("SIRKET"), dir.filePath(QStringLiteral("sirket.db"))},
+                            {QStringLiteral("NETSIS"), dir.filePath(QStringLiteral("netsis.db"))}};
+        engine = std::make_unique<Engine>(config);
+        session = engine->openSession(LoginInfo{});
+        NullSink sink;
+        for (const char* sql :
+             {"CREATE TABLE BASLIK (ID INT PRIMARY KEY, SAYI INT)", "INSERT INTO BASLIK VALUES (1, 0)",
+              "CREATE TABLE SATIR (NO INT, STOK VARCHAR(20), MIKTAR FLOAT)",
+              "CREATE TABLE NETSIS.dbo.SATIR (NO INT, STOK VARCHAR(20), MIKTAR FLOAT)"})
+            session->executeBatch(QString::fromLatin1(sql), sink);
+    }
+};
+
+Orders& orders() {
+    static Orders o;
+    return o;
+}
+
+QString orderBatch(const QString& linesTable) {
+    QString sql = QStringLiteral("BEGIN TRAN\n");
+    for (int i = 0; i < 10; ++i)
+        sql += QStringLiteral("INSERT INTO %1 VALUES (%2, 'STOK-%2', 2.5)\n").arg(linesTable).arg(i);
+    return sql + QStringLiteral("UPDATE BASLIK SET SAYI = SAYI + 1 WHERE ID = 1\nCOMMIT");
+}
+
+void runOrders(benchmark::State& state, const QString& linesTable) {
+    Orders& o = orders();
+    const QString sql = orderBatch(linesTable);
+    NullSink sink;
+    for (auto _ : state)
+        o.session->executeBatch(sql, sink);
+}
+
 } // namespace
+
+// linesTable "SATIR": both in the company file; "NETSIS.SATIR": the lines
+// in the ERP's file (attached), the header in the company's.
+static void rawOrders(benchmark::State& state, const char* linesTable) {
+    Orders& o = orders();
+    sqlite3* db = nullptr;
+    sqlite3_open_v2(QFile::encodeName(o.dir.filePath(QStringLiteral("sirket.db"))).constData(), &db,
+                    SQLITE_OPEN_READWRITE, nullptr);
+    const QByteArray attach =
+        "ATTACH DATABASE '" + QFile::encodeName(o.dir.filePath(QStringLiteral("netsis.db"))) + "' AS NETSIS";
+    sqlite3_exec(db, attach.constData(), nullptr, nullptr, nullptr);
+    sqlite3_exec(db, "PRAGMA synchronous = NORMAL; PRAGMA NETSIS.synchronous = NORMAL", nullptr, nullptr,
+                 nullptr);
+    sqlite3_busy_timeout(db, 10000);
+    sqlite3_stmt* ins = nullptr;
+    sqlite3_stmt* upd = nullptr;
+    const QByteArray insert = QByteArray("INSERT INTO ") + linesTable + " VALUES (?1, ?2, 2.5)";
+    sqlite3_prepare_v2(db, insert.constData(), -1, &ins, nullptr);
+    sqlite3_prepare_v2(db, "UPDATE BASLIK SET SAYI = SAYI + 1 WHERE ID = 1", -1, &upd, nullptr);
+    for (auto _ : state) {
+        sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+        for (int i = 0; i < 10; ++i) {
+            const QByteArray code = "STOK-" + QByteArray::number(i);
+            sqlite3_bind_int(ins, 1, i);
+            sqlite3_bind_text(ins, 2, code.constData(), int(code.size()), SQLITE_TRANSIENT);
+            sqlite3_step(ins);
+            sqlite3_reset(ins);
+        }
+        sqlite3_step(upd);
+        sqlite3_reset(upd);
+        sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+    }
+    sqlite3_finalize(ins);
+    sqlite3_finalize(upd);
+    sqlite3_close_v2(db);
+}
+
+static void BM_RawTransaction(benchmark::State& state) {
+    rawOrders(state, "SATIR");
+}
+BENCHMARK(BM_RawTransaction)->Unit(benchmark::kMicrosecond);
+
+static void BM_RawTwoFileTransaction(benchmark::State& state) {
+    rawOrders(state, "NETSIS.SATIR");
+}
+BENCHMARK(BM_RawTwoFileTransaction)->Unit(benchmark::kMicrosecond);
+
+// The same rows through the engine, all in the company file.
+static void BM_OneFileTransaction(benchmark::State& state) {
+    runOrders(state, QStringLiteral("SATIR"));
+}
+BENCHMARK(BM_OneFileTransaction)->Unit(benchmark::kMicrosecond);
+
+// The lines in the ERP's file, the header in the company's: the commit
+// over both files (undo, marks, two more commits).
+static void BM_TwoFileTransaction(benchmark::State& state) {
+    runOrders(state, QStringLiteral("NETSIS..SATIR"));
+}
+BENCHMARK(BM_TwoFileTransaction)->Unit(benchmark::kMicrosecond);
 
 static void BM_StreamWideTable(benchmark::State& state) {
     Fixture& f = fixture();

@@ -16,8 +16,9 @@
 //    before the transaction, read through a second connection, which still
 //    sees the last committed state because the transaction holds the write
 //    lock). Then COMMIT.
-//  - After the commit: one transaction sets the marks to 'D' and drops the
-//    undo rows, a second one deletes the marks.
+//  - The session's next such transaction, inside itself, sets those marks
+//    to 'D' and drops their undo (the transaction committed everywhere),
+//    and deletes the marks of the one before (all 'D' since its commit).
 //  - At start-up, before any session: a transaction is complete when one
 //    of its marks says 'D' or every file it wrote holds its mark; otherwise
 //    each file holding a mark gets its rows back from the undo and loses
@@ -45,12 +46,13 @@ namespace {
 
 // ---- the crash seam for tests ----------------------------------------------
 //
-// STANDIN_CRASH_AT=<stage>[:k] makes the process end at once (exit code 86,
-// no clean-up, as if killed) at that point of a commit over several files:
-//   commit-between-files  the commit written to k-1 files (default k = 2), not to the k-th
-//   after-commit          the transaction committed, the marks not yet cleared
-//   mark-between-files    the 'D' marks written to k-1 files, not to the k-th
-//   recovery-after-first  start-up recovery: the first file put back, the next not
+// STANDIN_CRASH_AT=<stage>[:k[:n]] makes the process end at once (exit code
+// 86, no clean-up, as if killed) at that point of a commit over several files:
+//   commit-between-files  the n-th such commit (default 1) written to k-1
+//                         files (default k = 2), not to the k-th
+//   after-commit          the transaction committed, its marks still there
+//   mark-between-files    start-up: the 'D' marks written to k-1 files, not to the k-th
+//   recovery-after-first  start-up: the first file put back, the next not
 // The "between files" stages need to see the WAL writes: a thin layer over
 // SQLite's default file system, installed only when the variable is set.
 constexpr int kCrashExit = 86;
@@ -65,6 +67,8 @@ struct CrashSeam {
     std::map<const sqlite3_file*, std::string> walNames;
     std::atomic<bool> armed{false};
     size_t crashAtFile = 2;
+    int crashAtCommit = 1; // the n-th commit of that stage
+    int commitsSeen = 0;
     std::set<std::string> walsWritten;
 };
 
@@ -122,6 +126,8 @@ void installCrashSeam() {
         s->stage = parts.front();
         if (parts.size() > 1)
             s->crashAtFile = std::max<size_t>(2, parts[1].toUInt());
+        if (parts.size() > 2)
+            s->crashAtCommit = std::max(1, parts[2].toInt());
         s->base = sqlite3_vfs_find(nullptr);
         s->vfs = *s->base;
         s->vfs.zName = "standin-crash-seam";
@@ -140,7 +146,7 @@ void crashPoint(const char* stage) {
 
 // The next commit ends the process between its first and second file.
 void armBetweenFiles(const char* stage) {
-    if (g_seam && g_seam->stage == stage) {
+    if (g_seam && g_seam->stage == stage && ++g_seam->commitsSeen >= g_seam->crashAtCommit) {
         std::lock_guard lock(g_seam->mutex);
         g_seam->walsWritten.clear();
         g_seam->armed = true;
@@ -334,22 +340,26 @@ void undoInFile(sqlite3* db, const QByteArray& schema, const QByteArray& id) {
     }
 }
 
-// Marks 'D' and drops the undo in every file listed, then deletes the marks:
-// two commits, so that a crash between files of either never leaves a mark
-// that looks unfinished.
-void finish(sqlite3* db, const std::vector<QByteArray>& schemas, const QByteArray& id) {
+// Whole transactions: their marks set to 'D' and their undo dropped in one
+// commit, then the marks deleted in a second, so that a crash between files
+// of either never leaves a mark that looks unfinished.
+void finish(sqlite3* db, const std::map<QByteArray, std::vector<QByteArray>>& whole) {
+    if (whole.empty())
+        return;
     run(db, "BEGIN IMMEDIATE");
     try {
-        for (const QByteArray& s : schemas) {
-            run(db, "UPDATE " + quoted(s) + ".STANDIN_XACT SET STATE = 'D' WHERE XACT = '" + id + "'");
-            run(db, "DELETE FROM " + quoted(s) + ".STANDIN_XACT_UNDO WHERE XACT = '" + id + "'");
-        }
+        for (const auto& [id, schemas] : whole)
+            for (const QByteArray& s : schemas) {
+                run(db, "UPDATE " + quoted(s) + ".STANDIN_XACT SET STATE = 'D' WHERE XACT = '" + id + "'");
+                run(db, "DELETE FROM " + quoted(s) + ".STANDIN_XACT_UNDO WHERE XACT = '" + id + "'");
+            }
         armBetweenFiles("mark-between-files");
         run(db, "COMMIT");
         disarm();
         run(db, "BEGIN IMMEDIATE");
-        for (const QByteArray& s : schemas)
-            run(db, "DELETE FROM " + quoted(s) + ".STANDIN_XACT WHERE XACT = '" + id + "'");
+        for (const auto& [id, schemas] : whole)
+            for (const QByteArray& s : schemas)
+                run(db, "DELETE FROM " + quoted(s) + ".STANDIN_XACT WHERE XACT = '" + id + "'");
         run(db, "COMMIT");
     } catch (...) {
         disarm();
@@ -386,10 +396,11 @@ void settle(sqlite3* db, const std::vector<QByteArray>& schemas, const std::vect
                 x.done = true;
         }
     }
+    std::map<QByteArray, std::vector<QByteArray>> whole;
     for (const auto& [id, x] : xacts) {
-        bool whole = x.done;
-        if (!whole) {
-            whole = true;
+        bool complete = x.done;
+        if (!complete) {
+            complete = true;
             for (const QString& peer : x.peers) {
                 bool held = false;
                 bool known = false;
@@ -400,7 +411,7 @@ void settle(sqlite3* db, const std::vector<QByteArray>& schemas, const std::vect
                     held = std::find(x.holders.begin(), x.holders.end(), i) != x.holders.end();
                 }
                 if (known && !held)
-                    whole = false;
+                    complete = false;
             }
         }
         std::vector<QByteArray> holders;
@@ -409,8 +420,8 @@ void settle(sqlite3* db, const std::vector<QByteArray>& schemas, const std::vect
             holders.push_back(schemas[i]);
             holderNames << names[i];
         }
-        if (whole) {
-            finish(db, holders, id);
+        if (complete) {
+            whole[id] = holders;
             continue;
         }
         for (size_t k = 0; k < holders.size(); ++k) {
@@ -421,6 +432,7 @@ void settle(sqlite3* db, const std::vector<QByteArray>& schemas, const std::vect
                 crashPoint("recovery-after-first");
         }
     }
+    finish(db, whole);
 }
 
 // A connection with every configured file attached under its name.
@@ -490,6 +502,54 @@ struct Session::Impl::WriteSet {
         tables.push_back(Table{QByteArray(schema), QByteArray(name), {}});
         return *(last = &tables.back());
     }
+
+    // A read-only connection per database file, kept for the session: it
+    // reads the rows as they were before the transaction.
+    struct Reader {
+        sqlite3* db = nullptr;
+        std::map<QByteArray, sqlite3_stmt*> selects; // by table
+        ~Reader() {
+            for (const auto& [table, st] : selects)
+                sqlite3_finalize(st);
+            sqlite3_close_v2(db);
+        }
+        sqlite3_stmt* select(const QByteArray& table) {
+            auto it = selects.find(table);
+            if (it != selects.end())
+                return it->second;
+            const QByteArray sql = "SELECT * FROM main." + quoted(table) + " WHERE rowid = ?1";
+            sqlite3_stmt* st = nullptr;
+            if (sqlite3_prepare_v3(db, sql.constData(), int(sql.size()), SQLITE_PREPARE_PERSISTENT, &st,
+                                   nullptr) != SQLITE_OK) {
+                sqlite3_finalize(st);
+                throw std::runtime_error(sqlite3_errmsg(db));
+            }
+            selects[table] = st;
+            return st;
+        }
+    };
+    std::map<QString, std::unique_ptr<Reader>> readers; // by database name
+    std::set<QString> marksReady;                       // databases known to hold the marks' tables
+    // The marks of the session's last two such transactions: the next one
+    // sets the last one's to 'D' (it committed everywhere) and drops its
+    // undo, and deletes the one before's (all 'D' since the last commit).
+    QByteArray pendingId;
+    QStringList pendingDatabases;
+    QByteArray finishedId;
+    QStringList finishedDatabases;
+
+    Reader& reader(const QString& database, const QString& path) {
+        std::unique_ptr<Reader>& r = readers[database];
+        if (!r) {
+            auto fresh = std::make_unique<Reader>();
+            const QByteArray p = QFile::encodeName(path);
+            if (sqlite3_open_v2(p.constData(), &fresh->db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK)
+                throw std::runtime_error("cannot read the database file");
+            sqlite3_busy_timeout(fresh->db, 10000);
+            r = std::move(fresh);
+        }
+        return *r;
+    }
 };
 
 void Session::Impl::beginWriting() {
@@ -541,60 +601,92 @@ void Session::Impl::commitWriting() {
     QStringList peers;
     for (const QByteArray& s : schemas)
         peers << (s == "main" ? currentDb : engine->databaseName(QString::fromUtf8(s)));
+    auto schemaOf = [this](const QString& database) {
+        return database.compare(currentDb, Qt::CaseInsensitive) == 0 ? QByteArray("main") : database.toUtf8();
+    };
     const QByteArray id = QUuid::createUuid().toString(QUuid::WithoutBraces).toLatin1();
+
+    // The engine's own statements, prepared once per session (the cache).
+    auto mark = [this](const QByteArray& sql, const QByteArray& first, const QByteArray& second = {}) {
+        Checked c(this, QString::fromUtf8(sql));
+        sqlite3_bind_text(c.st, 1, first.constData(), int(first.size()), SQLITE_STATIC);
+        if (!second.isNull())
+            sqlite3_bind_text(c.st, 2, second.constData(), int(second.size()), SQLITE_STATIC);
+        check(db, sqlite3_step(c.st));
+    };
 
     // Nothing may interrupt the commit: a cancel stops before it or not at all.
     sqlite3_progress_handler(db, 0, nullptr, nullptr);
+    QString failure;
     try {
+        for (const QString& database : writes->pendingDatabases) {
+            const QByteArray s = quoted(schemaOf(database));
+            mark("UPDATE " + s + ".STANDIN_XACT SET STATE = 'D' WHERE XACT = ?1", writes->pendingId);
+            mark("DELETE FROM " + s + ".STANDIN_XACT_UNDO WHERE XACT = ?1", writes->pendingId);
+        }
+        for (const QString& database : writes->finishedDatabases)
+            mark("DELETE FROM " + quoted(schemaOf(database)) + ".STANDIN_XACT WHERE XACT = ?1",
+                 writes->finishedId);
+        const QByteArray peerList = peers.join(u',').toUtf8();
         for (size_t k = 0; k < schemas.size(); ++k) {
             const QByteArray& s = schemas[k];
-            for (const char* sql : kCreateMarks)
-                run(db, withSchema(sql, s));
-            // The rows as they were, from a connection of its own: the write
-            // lock this transaction holds keeps the last committed state the
-            // state before it.
-            sqlite3* before = nullptr;
-            const QByteArray path = QFile::encodeName(engine->databasePath(peers[int(k)]));
-            if (sqlite3_open_v2(path.constData(), &before, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
-                sqlite3_close_v2(before);
-                throw std::runtime_error("cannot read the database file");
-            }
-            std::unique_ptr<sqlite3, int (*)(sqlite3*)> closer(before, sqlite3_close_v2);
-            sqlite3_busy_timeout(before, 10000);
-            run(before, "BEGIN");
-            Statement ins(db, "INSERT INTO " + quoted(s) +
-                                  ".STANDIN_XACT_UNDO (XACT, TBL, RID, IMAGE) VALUES (?1, ?2, ?3, ?4)");
-            for (const WriteSet::Table& t : writes->tables) {
-                if (t.schema != s || t.rows.empty())
-                    continue;
-                std::unique_ptr<Statement> old;
-                for (const auto& [rowid, existed] : t.rows) {
-                    sqlite3_reset(ins.st);
-                    sqlite3_bind_text(ins.st, 1, id.constData(), int(id.size()), SQLITE_STATIC);
-                    sqlite3_bind_text(ins.st, 2, t.name.constData(), int(t.name.size()), SQLITE_STATIC);
-                    sqlite3_bind_int64(ins.st, 3, rowid);
-                    sqlite3_bind_null(ins.st, 4);
-                    QByteArray image;
-                    if (existed) {
-                        if (!old)
-                            old = std::make_unique<Statement>(before, "SELECT * FROM main." + quoted(t.name) +
-                                                                          " WHERE rowid = ?1");
-                        sqlite3_reset(old->st);
-                        sqlite3_bind_int64(old->st, 1, rowid);
-                        const int rc = sqlite3_step(old->st);
-                        check(before, rc);
-                        if (rc == SQLITE_ROW) {
-                            image = rowImage(old->st);
-                            sqlite3_bind_blob(ins.st, 4, image.constData(), int(image.size()), SQLITE_STATIC);
+            const QString& database = peers[int(k)];
+            if (!writes->marksReady.count(database))
+                for (const char* sql : kCreateMarks)
+                    run(db, withSchema(sql, s));
+            // The rows as they were, from a connection of their own: the
+            // write lock this transaction holds since its BEGIN keeps the
+            // last committed state the state before it.
+            WriteSet::Reader& before = writes->reader(database, engine->databasePath(database));
+            run(before.db, "BEGIN");
+            try {
+                Checked ins(this, QString::fromUtf8("INSERT INTO " + quoted(s) +
+                                                    ".STANDIN_XACT_UNDO (XACT, TBL, RID, IMAGE) "
+                                                    "VALUES (?1, ?2, ?3, ?4)"));
+                for (const WriteSet::Table& t : writes->tables) {
+                    if (t.schema != s || t.rows.empty())
+                        continue;
+                    sqlite3_stmt* old = nullptr;
+                    for (const auto& [rowid, existed] : t.rows) {
+                        sqlite3_reset(ins.st);
+                        sqlite3_bind_text(ins.st, 1, id.constData(), int(id.size()), SQLITE_STATIC);
+                        sqlite3_bind_text(ins.st, 2, t.name.constData(), int(t.name.size()), SQLITE_STATIC);
+                        sqlite3_bind_int64(ins.st, 3, rowid);
+                        sqlite3_bind_null(ins.st, 4);
+                        QByteArray image;
+                        if (existed) {
+                            if (!old)
+                                old = before.select(t.name);
+                            sqlite3_reset(old);
+                            sqlite3_bind_int64(old, 1, rowid);
+                            const int rc = sqlite3_step(old);
+                            check(before.db, rc);
+                            if (rc == SQLITE_ROW) {
+                                image = rowImage(old);
+                                sqlite3_bind_blob(ins.st, 4, image.constData(), int(image.size()),
+                                                  SQLITE_STATIC);
+                            }
+                            sqlite3_reset(old);
                         }
+                        check(db, sqlite3_step(ins.st));
                     }
-                    check(db, sqlite3_step(ins.st));
                 }
+            } catch (...) {
+                for (const auto& [table, st] : before.selects)
+                    sqlite3_reset(st);
+                sqlite3_exec(before.db, "COMMIT", nullptr, nullptr, nullptr);
+                throw;
             }
-            run(db, "INSERT INTO " + quoted(s) + ".STANDIN_XACT (XACT, PEERS, STATE) VALUES ('" + id +
-                        "', '" + peers.join(u',').toUtf8().replace('\'', "''") + "', 'P')");
+            run(before.db, "COMMIT");
+            mark("INSERT INTO " + quoted(s) + ".STANDIN_XACT (XACT, PEERS, STATE) VALUES (?1, ?2, 'P')", id,
+                 peerList);
         }
     } catch (const std::exception& e) {
+        failure = QString::fromUtf8(e.what());
+    } catch (const SqlMessage& m) {
+        failure = m.text;
+    }
+    if (!failure.isNull()) {
         // The undo could not be written: the transaction cannot commit safely.
         execQuiet("ROLLBACK");
         endWriting();
@@ -602,7 +694,7 @@ void Session::Impl::commitWriting() {
         throw error(3998, 16,
                     QStringLiteral("The transaction over databases %1 could not be committed and was rolled "
                                    "back: %2")
-                        .arg(peers.join(QStringLiteral(", ")), QString::fromUtf8(e.what())));
+                        .arg(peers.join(QStringLiteral(", ")), failure));
     }
     endWriting();
 
@@ -619,15 +711,15 @@ void Session::Impl::commitWriting() {
         throw;
     }
     disarm();
+    for (const QString& database : peers)
+        writes->marksReady.insert(database);
     crashPoint("after-commit");
 
-    // The marks are no longer needed. When this fails (another writer kept
-    // the lock too long) they stay, and start-up finds the transaction whole.
-    try {
-        finish(db, schemas, id);
-    } catch (const std::exception& e) {
-        qWarning("standin: marks of transaction %s left for start-up: %s", id.constData(), e.what());
-    }
+    // The marks stay until the session's next such transaction.
+    writes->finishedId = writes->pendingId;
+    writes->finishedDatabases = writes->pendingDatabases;
+    writes->pendingId = id;
+    writes->pendingDatabases = peers;
     installProgressHandler();
 }
 

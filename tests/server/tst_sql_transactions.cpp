@@ -216,7 +216,6 @@ private slots:
         const Stage stages[] = {
             {"between files", "commit-between-files", false},
             {"after commit", "after-commit", true},
-            {"marking done", "mark-between-files", true},
         };
         for (const Case& c : cases)
             for (const Stage& st : stages)
@@ -242,11 +241,14 @@ private slots:
             TestDir dir;
             createDatabases(dir);
             before = contents(dir);
-            Engine engine(configIn(dir));
-            auto s = openIn(engine, database);
-            const QString failure = runIn(*s, batch);
-            QVERIFY2(failure.isEmpty(), qPrintable(failure));
-            s.reset();
+            {
+                Engine engine(configIn(dir));
+                auto s = openIn(engine, database);
+                const QString failure = runIn(*s, batch);
+                QVERIFY2(failure.isEmpty(), qPrintable(failure));
+            }
+            // The session's last marks (all done) go at the next start.
+            { Engine restarted(configIn(dir)); }
             after = contents(dir);
             QVERIFY(after != before);
         }
@@ -259,21 +261,59 @@ private slots:
         QCOMPARE(contents(dir), committed ? after : before);
     }
 
-    // The start-up that undoes a half-committed transaction dies itself
-    // after the first file: the next start finishes the job.
+    // Transactions one after the other on one connection, each writing both
+    // files; the server dies in the middle of the n-th commit (which also
+    // marks the earlier ones done and clears their marks): after the next
+    // start the earlier ones are there, the n-th is not, and no mark is left.
+    void crashInALaterTransaction_data() {
+        QTest::addColumn<int>("n");
+        QTest::newRow("second") << 2;
+        QTest::newRow("third") << 3;
+        QTest::newRow("fifth") << 5;
+    }
+    void crashInALaterTransaction() {
+        QFETCH(int, n);
+        const QString step = QStringLiteral("BEGIN TRAN UPDATE SAYAC SET N = N + 1 "
+                                            "UPDATE NETSIS..SAYAC SET N = N + 1 COMMIT ");
+        TestDir dir;
+        createDatabases(dir);
+        QCOMPARE(runAndCrash(dir, QStringLiteral("SIRKET"), step.repeated(n),
+                             "commit-between-files:2:" + QByteArray::number(n)),
+                 86);
+        { Engine restarted(configIn(dir)); }
+        const QString text = contents(dir);
+        QVERIFY2(!text.contains(QStringLiteral("STANDIN")), qPrintable(text));
+        QVERIFY2(text.contains(QStringLiteral("sirket.db.SAYAC: 1:1|1:%1|").arg(n - 1)), qPrintable(text));
+        QVERIFY2(text.contains(QStringLiteral("netsis.db.SAYAC: 1:1|1:%1|").arg(n - 1)), qPrintable(text));
+    }
+
+    // The start-up that settles a torn transaction dies itself half-way:
+    // the next start finishes the job.
+    void crashDuringRecovery_data() {
+        QTest::addColumn<QByteArray>("commitStage");
+        QTest::addColumn<QByteArray>("recoveryStage");
+        QTest::addColumn<bool>("committed");
+        QTest::newRow("putting back, after the first file")
+            << QByteArray("commit-between-files:3") << QByteArray("recovery-after-first") << false;
+        QTest::newRow("marking whole, between files")
+            << QByteArray("after-commit") << QByteArray("mark-between-files") << true;
+    }
     void crashDuringRecovery() {
+        QFETCH(QByteArray, commitStage);
+        QFETCH(QByteArray, recoveryStage);
+        QFETCH(bool, committed);
         const QString batch =
             QStringLiteral("BEGIN TRAN UPDATE SAYAC SET N = 1 UPDATE NETSIS..SAYAC SET N = 2 "
                            "INSERT INTO ARSIV..ARSIV (NOT_) VALUES (N'x') COMMIT");
         TestDir dir;
         createDatabases(dir);
         const QString before = contents(dir);
-        QCOMPARE(runAndCrash(dir, QStringLiteral("SIRKET"), batch, "commit-between-files:3"), 86);
+        QCOMPARE(runAndCrash(dir, QStringLiteral("SIRKET"), batch, commitStage), 86);
         const QString torn = contents(dir);
         QVERIFY(torn != before);
         const pid_t child = fork();
         if (child == 0) {
-            setenv("STANDIN_CRASH_AT", "recovery-after-first", 1);
+            setenv("STANDIN_CRASH_AT", recoveryStage.constData(), 1);
             { Engine engine(configIn(dir)); }
             _exit(0);
         }
@@ -282,9 +322,17 @@ private slots:
         QCOMPARE(WEXITSTATUS(status), 86);
         const QString half = contents(dir);
         QVERIFY(half != torn);
-        QVERIFY(half != before);
         { Engine restarted(configIn(dir)); }
-        QCOMPARE(contents(dir), before);
+        const QString settled = contents(dir);
+        QVERIFY2(!settled.contains(QStringLiteral("STANDIN")), qPrintable(settled));
+        if (!committed) {
+            QCOMPARE(settled, before);
+        } else {
+            QVERIFY2(settled.contains(QStringLiteral("sirket.db.SAYAC: 1:1|1:1|")) &&
+                         settled.contains(QStringLiteral("netsis.db.SAYAC: 1:1|1:2|")) &&
+                         settled.contains(QStringLiteral("arsiv.db.ARSIV: 1:1|1:1|3:x|")),
+                     qPrintable(settled));
+        }
     }
 
     // Two sessions at once take a number from the ERP's counter and write
@@ -293,11 +341,11 @@ private slots:
     void writersOfBothFilesTakeTurns() {
         TestDir dir;
         createDatabases(dir);
-        Engine engine(configIn(dir));
+        auto engine = std::make_unique<Engine>(configIn(dir));
         constexpr int kRounds = 60;
         QString failures[2];
         auto writer = [&](int k) {
-            auto s = openIn(engine, QStringLiteral("SIRKET"));
+            auto s = openIn(*engine, QStringLiteral("SIRKET"));
             for (int i = 0; i < kRounds && failures[k].isEmpty(); ++i)
                 failures[k] =
                     runIn(*s, QStringLiteral(
@@ -311,15 +359,17 @@ private slots:
         b.join();
         QVERIFY2(failures[0].isEmpty(), qPrintable(failures[0]));
         QVERIFY2(failures[1].isEmpty(), qPrintable(failures[1]));
-        auto s = openIn(engine, QStringLiteral("SIRKET"));
+        auto s = openIn(*engine, QStringLiteral("SIRKET"));
         RecordingSink sink;
-        s->executeBatch(
-            QStringLiteral("SELECT (SELECT N FROM SAYAC), (SELECT N FROM NETSIS..SAYAC), "
-                           "(SELECT COUNT(DISTINCT NO) FROM NETSIS..NUMARA), "
-                           "(SELECT COUNT(*) FROM STANDIN_XACT), (SELECT COUNT(*) FROM "
-                           "NETSIS..STANDIN_XACT), (SELECT COUNT(*) FROM NETSIS..STANDIN_XACT_UNDO)"),
-            sink);
-        QCOMPARE(sink.flat(), QStringLiteral("120|120|120|0|0|0"));
+        s->executeBatch(QStringLiteral("SELECT (SELECT N FROM SAYAC), (SELECT N FROM NETSIS..SAYAC), "
+                                       "(SELECT COUNT(DISTINCT NO) FROM NETSIS..NUMARA)"),
+                        sink);
+        QCOMPARE(sink.flat(), QStringLiteral("120|120|120"));
+        // Each session's last transaction keeps its marks until the next start.
+        s.reset();
+        engine.reset();
+        Engine restarted(configIn(dir));
+        QVERIFY(!contents(dir).contains(QStringLiteral("STANDIN")));
     }
 };
 
