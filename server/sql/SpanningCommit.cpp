@@ -483,24 +483,44 @@ void recoverSpanningTransactions(const std::vector<DatabaseFile>& files, const Q
 // ---- the session's side ------------------------------------------------------
 
 struct Session::Impl::WriteSet {
+    // The tables the session wrote, kept across transactions.
     struct Table {
         QByteArray schema;
         QByteArray name;
-        // rowid -> the row existed before the transaction
-        std::unordered_map<sqlite3_int64, bool> rows;
+        bool touched = false; // in the open transaction
     };
     std::deque<Table> tables;
     Table* last = nullptr;
+    // Every change in order: the first of a row tells whether the row was
+    // there before the transaction (its capacity is kept: no allocation).
+    struct Change {
+        Table* table;
+        sqlite3_int64 rowid;
+        bool existed;
+    };
+    std::vector<Change> changes;
 
     Table& table(const char* schema, const char* name) {
         if (last && std::strcmp(last->name.constData(), name) == 0 &&
             std::strcmp(last->schema.constData(), schema) == 0)
             return *last;
+        Table* found = nullptr;
         for (Table& t : tables)
             if (t.name == name && t.schema == schema)
-                return *(last = &t);
-        tables.push_back(Table{QByteArray(schema), QByteArray(name), {}});
-        return *(last = &tables.back());
+                found = &t;
+        if (!found) {
+            tables.push_back(Table{QByteArray(schema), QByteArray(name)});
+            found = &tables.back();
+        }
+        found->touched = true;
+        return *(last = found);
+    }
+
+    void reset() {
+        changes.clear();
+        for (Table& t : tables)
+            t.touched = false;
+        last = nullptr;
     }
 
     // A read-only connection per database file, kept for the session: it
@@ -555,22 +575,21 @@ struct Session::Impl::WriteSet {
 void Session::Impl::beginWriting() {
     if (!writes)
         writes = std::make_shared<WriteSet>();
-    writes->tables.clear();
-    writes->last = nullptr;
+    writes->reset();
     sqlite3_preupdate_hook(
         db,
         [](void* p, sqlite3*, int op, const char* schema, const char* table, sqlite3_int64 oldKey,
            sqlite3_int64 newKey) {
             if (std::strcmp(schema, "temp") == 0)
                 return;
-            auto& rows = static_cast<WriteSet*>(p)->table(schema, table).rows;
-            // The first change of a row tells whether it was there before.
+            auto* w = static_cast<WriteSet*>(p);
+            WriteSet::Table* t = &w->table(schema, table);
             if (op == SQLITE_INSERT) {
-                rows.try_emplace(newKey, false);
+                w->changes.push_back({t, newKey, false});
             } else {
-                rows.try_emplace(oldKey, true);
+                w->changes.push_back({t, oldKey, true});
                 if (op == SQLITE_UPDATE && newKey != oldKey)
-                    rows.try_emplace(newKey, false);
+                    w->changes.push_back({t, newKey, false});
             }
         },
         writes.get());
@@ -578,10 +597,8 @@ void Session::Impl::beginWriting() {
 
 void Session::Impl::endWriting() {
     sqlite3_preupdate_hook(db, nullptr, nullptr);
-    if (writes) {
-        writes->tables.clear();
-        writes->last = nullptr;
-    }
+    if (writes)
+        writes->reset();
 }
 
 void Session::Impl::commitWriting() {
@@ -589,7 +606,7 @@ void Session::Impl::commitWriting() {
     std::vector<QByteArray> schemas;
     if (writes) {
         for (const WriteSet::Table& t : writes->tables)
-            if (!t.rows.empty() && std::find(schemas.begin(), schemas.end(), t.schema) == schemas.end())
+            if (t.touched && std::find(schemas.begin(), schemas.end(), t.schema) == schemas.end())
                 schemas.push_back(t.schema);
     }
     if (schemas.size() < 2) {
@@ -628,6 +645,10 @@ void Session::Impl::commitWriting() {
             mark("DELETE FROM " + quoted(schemaOf(database)) + ".STANDIN_XACT WHERE XACT = ?1",
                  writes->finishedId);
         const QByteArray peerList = peers.join(u',').toUtf8();
+        // Each changed row once, with what its first change said.
+        std::map<const WriteSet::Table*, std::unordered_map<sqlite3_int64, bool>> changed;
+        for (const WriteSet::Change& c : writes->changes)
+            changed[c.table].try_emplace(c.rowid, c.existed);
         for (size_t k = 0; k < schemas.size(); ++k) {
             const QByteArray& s = schemas[k];
             const QString& database = peers[int(k)];
@@ -643,11 +664,12 @@ void Session::Impl::commitWriting() {
                 Checked ins(this, QString::fromUtf8("INSERT INTO " + quoted(s) +
                                                     ".STANDIN_XACT_UNDO (XACT, TBL, RID, IMAGE) "
                                                     "VALUES (?1, ?2, ?3, ?4)"));
-                for (const WriteSet::Table& t : writes->tables) {
-                    if (t.schema != s || t.rows.empty())
+                for (const auto& [table, rows] : changed) {
+                    const WriteSet::Table& t = *table;
+                    if (t.schema != s)
                         continue;
                     sqlite3_stmt* old = nullptr;
-                    for (const auto& [rowid, existed] : t.rows) {
+                    for (const auto& [rowid, existed] : rows) {
                         sqlite3_reset(ins.st);
                         sqlite3_bind_text(ins.st, 1, id.constData(), int(id.size()), SQLITE_STATIC);
                         sqlite3_bind_text(ins.st, 2, t.name.constData(), int(t.name.size()), SQLITE_STATIC);
