@@ -365,6 +365,19 @@ private slots:
                                        "(SELECT COUNT(DISTINCT NO) FROM NETSIS..NUMARA)"),
                         sink);
         QCOMPARE(sink.flat(), QStringLiteral("120|120|120"));
+        // The engine's marks are its own: no catalogue shows them.
+        for (const char* sql :
+             {"SELECT COUNT(*) FROM sys.tables WHERE name LIKE 'STANDIN_X%'",
+              "SELECT COUNT(*) FROM INFORMATION_SCHEMA.TABLES WHERE TABLE_NAME LIKE 'STANDIN_X%'",
+              "USE NETSIS SELECT COUNT(*) FROM sys.objects WHERE name LIKE 'STANDIN_X%'"}) {
+            RecordingSink catalogue;
+            s->executeBatch(QString::fromLatin1(sql), catalogue);
+            QCOMPARE(catalogue.flat(), QStringLiteral("0"));
+        }
+        RecordingSink tables;
+        s->executeBatch(QStringLiteral("EXEC sp_tables @table_name = 'STANDIN%'"), tables);
+        QCOMPARE(tables.sets.size(), size_t(1));
+        QVERIFY(tables.sets[0].rows.empty());
         // Each session's last transaction keeps its marks until the next start.
         s.reset();
         engine.reset();
