@@ -80,6 +80,17 @@ struct Engine::Impl {
     int nextSpid = 51;
     std::function<QDateTime()> clock = [] { return QDateTime::currentDateTime(); };
 
+    // Transactions over several files whose marks are still in the files
+    // (SpanningCommit.cpp): committed everywhere (marks 'P'), and marked 'D'
+    // everywhere. The next such transaction of any session clears them.
+    struct SpanningMarks {
+        QByteArray id;
+        QStringList databases;
+    };
+    std::mutex marksMutex;
+    std::vector<SpanningMarks> committedMarks;
+    std::vector<SpanningMarks> doneMarks;
+
     std::mutex cacheMutex;
     QHash<QString, std::shared_ptr<const StmtList>> translations;
     qsizetype translationChars = 0; // of the keys in translations

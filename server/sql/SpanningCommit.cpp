@@ -16,9 +16,9 @@
 //    before the transaction, read through a second connection, which still
 //    sees the last committed state because the transaction holds the write
 //    lock). Then COMMIT.
-//  - The session's next such transaction, inside itself, sets those marks
-//    to 'D' and drops their undo (the transaction committed everywhere),
-//    and deletes the marks of the one before (all 'D' since its commit).
+//  - The next such transaction (of any session), inside itself, sets those
+//    marks to 'D' and drops their undo (the transaction committed
+//    everywhere), and deletes the marks that an earlier one set to 'D'.
 //  - At start-up, before any session: a transaction is complete when one
 //    of its marks says 'D' or every file it wrote holds its mark; otherwise
 //    each file holding a mark gets its rows back from the undo and loses
@@ -550,13 +550,6 @@ struct Session::Impl::WriteSet {
     };
     std::map<QString, std::unique_ptr<Reader>> readers; // by database name
     std::set<QString> marksReady;                       // databases known to hold the marks' tables
-    // The marks of the session's last two such transactions: the next one
-    // sets the last one's to 'D' (it committed everywhere) and drops its
-    // undo, and deletes the one before's (all 'D' since the last commit).
-    QByteArray pendingId;
-    QStringList pendingDatabases;
-    QByteArray finishedId;
-    QStringList finishedDatabases;
 
     Reader& reader(const QString& database, const QString& path) {
         std::unique_ptr<Reader>& r = readers[database];
@@ -635,15 +628,26 @@ void Session::Impl::commitWriting() {
     // Nothing may interrupt the commit: a cancel stops before it or not at all.
     sqlite3_progress_handler(db, 0, nullptr, nullptr);
     QString failure;
+    // Earlier such transactions (of any session): those committed everywhere
+    // get 'D' marks and lose their undo, those marked 'D' everywhere lose
+    // their marks, inside this transaction.
+    std::vector<Engine::Impl::SpanningMarks> toMark;
+    std::vector<Engine::Impl::SpanningMarks> toDelete;
+    {
+        std::lock_guard lock(engine->marksMutex);
+        toMark = engine->committedMarks;
+        toDelete = engine->doneMarks;
+    }
     try {
-        for (const QString& database : writes->pendingDatabases) {
-            const QByteArray s = quoted(schemaOf(database));
-            mark("UPDATE " + s + ".STANDIN_XACT SET STATE = 'D' WHERE XACT = ?1", writes->pendingId);
-            mark("DELETE FROM " + s + ".STANDIN_XACT_UNDO WHERE XACT = ?1", writes->pendingId);
-        }
-        for (const QString& database : writes->finishedDatabases)
-            mark("DELETE FROM " + quoted(schemaOf(database)) + ".STANDIN_XACT WHERE XACT = ?1",
-                 writes->finishedId);
+        for (const auto& m : toMark)
+            for (const QString& database : m.databases) {
+                const QByteArray s = quoted(schemaOf(database));
+                mark("UPDATE " + s + ".STANDIN_XACT SET STATE = 'D' WHERE XACT = ?1", m.id);
+                mark("DELETE FROM " + s + ".STANDIN_XACT_UNDO WHERE XACT = ?1", m.id);
+            }
+        for (const auto& m : toDelete)
+            for (const QString& database : m.databases)
+                mark("DELETE FROM " + quoted(schemaOf(database)) + ".STANDIN_XACT WHERE XACT = ?1", m.id);
         const QByteArray peerList = peers.join(u',').toUtf8();
         // Each changed row once, with what its first change said.
         std::map<const WriteSet::Table*, std::unordered_map<sqlite3_int64, bool>> changed;
@@ -737,11 +741,23 @@ void Session::Impl::commitWriting() {
         writes->marksReady.insert(database);
     crashPoint("after-commit");
 
-    // The marks stay until the session's next such transaction.
-    writes->finishedId = writes->pendingId;
-    writes->finishedDatabases = writes->pendingDatabases;
-    writes->pendingId = id;
-    writes->pendingDatabases = peers;
+    // This one's marks stay until the next such transaction.
+    {
+        std::lock_guard lock(engine->marksMutex);
+        auto take = [](std::vector<Engine::Impl::SpanningMarks>& list, const QByteArray& id) {
+            auto it = std::find_if(list.begin(), list.end(), [&](const auto& m) { return m.id == id; });
+            if (it == list.end())
+                return false;
+            list.erase(it);
+            return true;
+        };
+        for (const auto& m : toDelete)
+            take(engine->doneMarks, m.id);
+        for (const auto& m : toMark)
+            if (take(engine->committedMarks, m.id))
+                engine->doneMarks.push_back(m);
+        engine->committedMarks.push_back({id, peers});
+    }
     installProgressHandler();
 }
 

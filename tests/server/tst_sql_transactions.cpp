@@ -147,17 +147,20 @@ QString contents(const TestDir& dir) {
     return out;
 }
 
-// Runs the batch in a child process that ends itself at the seam; the
-// child's exit code (86 at the seam).
-int runAndCrash(const TestDir& dir, const QString& database, const QString& batch, const QByteArray& stage) {
+// Runs the batches, each in a session of its own, in a child process that
+// ends itself at the seam; the child's exit code (86 at the seam).
+int runAndCrash(const TestDir& dir, const QString& database, const QStringList& batches,
+                const QByteArray& stage) {
     const pid_t child = fork();
     if (child == 0) {
         setenv("STANDIN_CRASH_AT", stage.constData(), 1);
         {
             Engine engine(configIn(dir));
-            auto s = openIn(engine, database);
-            RecordingSink sink;
-            s->executeBatch(batch, sink);
+            for (const QString& batch : batches) {
+                auto s = openIn(engine, database);
+                RecordingSink sink;
+                s->executeBatch(batch, sink);
+            }
         }
         _exit(0); // the seam was never reached
     }
@@ -256,28 +259,37 @@ private slots:
         TestDir dir;
         createDatabases(dir);
         QCOMPARE(contents(dir), before);
-        QCOMPARE(runAndCrash(dir, database, batch, stage), 86);
+        QCOMPARE(runAndCrash(dir, database, {batch}, stage), 86);
         { Engine restarted(configIn(dir)); }
         QCOMPARE(contents(dir), committed ? after : before);
     }
 
-    // Transactions one after the other on one connection, each writing both
-    // files; the server dies in the middle of the n-th commit (which also
-    // marks the earlier ones done and clears their marks): after the next
-    // start the earlier ones are there, the n-th is not, and no mark is left.
+    // Transactions one after the other, each writing both files, on one
+    // connection or each on its own; the server dies in the middle of the
+    // n-th commit (which also marks the earlier ones done and clears their
+    // marks): after the next start the earlier ones are there, the n-th is
+    // not, and no mark is left.
     void crashInALaterTransaction_data() {
         QTest::addColumn<int>("n");
-        QTest::newRow("second") << 2;
-        QTest::newRow("third") << 3;
-        QTest::newRow("fifth") << 5;
+        QTest::addColumn<bool>("oneConnection");
+        for (int n : {2, 3, 5}) {
+            QTest::addRow("%d, one connection", n) << n << true;
+            QTest::addRow("%d, a connection each", n) << n << false;
+        }
     }
     void crashInALaterTransaction() {
         QFETCH(int, n);
+        QFETCH(bool, oneConnection);
         const QString step = QStringLiteral("BEGIN TRAN UPDATE SAYAC SET N = N + 1 "
                                             "UPDATE NETSIS..SAYAC SET N = N + 1 COMMIT ");
+        QStringList batches;
+        for (int i = 0; i < n; ++i)
+            batches << step;
+        if (oneConnection)
+            batches = QStringList{batches.join(QString())};
         TestDir dir;
         createDatabases(dir);
-        QCOMPARE(runAndCrash(dir, QStringLiteral("SIRKET"), step.repeated(n),
+        QCOMPARE(runAndCrash(dir, QStringLiteral("SIRKET"), batches,
                              "commit-between-files:2:" + QByteArray::number(n)),
                  86);
         { Engine restarted(configIn(dir)); }
@@ -308,7 +320,7 @@ private slots:
         TestDir dir;
         createDatabases(dir);
         const QString before = contents(dir);
-        QCOMPARE(runAndCrash(dir, QStringLiteral("SIRKET"), batch, commitStage), 86);
+        QCOMPARE(runAndCrash(dir, QStringLiteral("SIRKET"), {batch}, commitStage), 86);
         const QString torn = contents(dir);
         QVERIFY(torn != before);
         const pid_t child = fork();
@@ -365,6 +377,14 @@ private slots:
                                        "(SELECT COUNT(DISTINCT NO) FROM NETSIS..NUMARA)"),
                         sink);
         QCOMPARE(sink.flat(), QStringLiteral("120|120|120"));
+        // Each transaction cleared the marks of the ones before it: only the
+        // last one's (and the one's before, marked done) are left.
+        RecordingSink marks;
+        s->executeBatch(QStringLiteral("SELECT (SELECT COUNT(*) FROM STANDIN_XACT WHERE STATE = 'P'), "
+                                       "(SELECT COUNT(*) FROM STANDIN_XACT WHERE STATE = 'D'), "
+                                       "(SELECT COUNT(*) FROM NETSIS..STANDIN_XACT_UNDO)"),
+                        marks);
+        QCOMPARE(marks.flat(), QStringLiteral("1|1|2"));
         // The engine's marks are its own: no catalogue shows them.
         for (const char* sql :
              {"SELECT COUNT(*) FROM sys.tables WHERE name LIKE 'STANDIN_X%'",
@@ -378,7 +398,7 @@ private slots:
         s->executeBatch(QStringLiteral("EXEC sp_tables @table_name = 'STANDIN%'"), tables);
         QCOMPARE(tables.sets.size(), size_t(1));
         QVERIFY(tables.sets[0].rows.empty());
-        // Each session's last transaction keeps its marks until the next start.
+        // The last ones' marks go at the next start.
         s.reset();
         engine.reset();
         Engine restarted(configIn(dir));
