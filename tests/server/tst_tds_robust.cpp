@@ -23,6 +23,7 @@
 #include <unistd.h>
 
 #include <mutex>
+#include <thread>
 
 namespace {
 
@@ -733,6 +734,62 @@ private slots:
         QCOMPARE(finalDoneStatus(reply), quint16(0));
         QCOMPARE(next.exchange(0x0E, transactionRequest(7)), quint16(0));
         QCOMPARE(StandinServer::scalar(m_db, QStringLiteral("SELECT COUNT(*) FROM tds_kilit")).toInt(), 0);
+    }
+
+    // Two clients at once, each in its own transactions, take the next number
+    // from a counter in the ERP's database and write it to both databases:
+    // they take turns, so no number is taken twice and neither counter
+    // loses an increment.
+    void twoClientsWritingBothDatabasesTakeTurns() {
+        const QString erp = StandinServer::erpDatabase();
+        QVERIFY(StandinServer::query(m_db, QStringLiteral("CREATE TABLE %1.dbo.tds_sayac (n int)").arg(erp))
+                    .isActive());
+        QVERIFY(StandinServer::query(m_db, QStringLiteral("INSERT INTO %1.dbo.tds_sayac VALUES (0)").arg(erp))
+                    .isActive());
+        QVERIFY(
+            StandinServer::query(m_db, QStringLiteral("CREATE TABLE tds_numara (n int NOT NULL PRIMARY KEY)"))
+                .isActive());
+        constexpr int kRounds = 25;
+        QString failures[2];
+        auto client = [&](int k) {
+            const QString name = QStringLiteral("sira-%1").arg(k);
+            {
+                QSqlDatabase db = m_server->openDatabase(name);
+                for (int i = 0; i < kRounds && failures[k].isEmpty(); ++i) {
+                    if (!db.transaction()) {
+                        failures[k] = db.lastError().text();
+                        break;
+                    }
+                    QSqlQuery q = StandinServer::query(
+                        db, QStringLiteral(
+                                "DECLARE @n int SELECT @n = n + 1 FROM %1.dbo.tds_sayac "
+                                "UPDATE %1.dbo.tds_sayac SET n = @n INSERT INTO tds_numara VALUES (@n)")
+                                .arg(erp));
+                    if (!q.isActive())
+                        failures[k] = q.lastError().text();
+                    q = QSqlQuery();
+                    if (failures[k].isEmpty() && !db.commit())
+                        failures[k] = db.lastError().text();
+                }
+                db.close();
+            }
+            QSqlDatabase::removeDatabase(name);
+        };
+        std::thread a(client, 0);
+        std::thread b(client, 1);
+        a.join();
+        b.join();
+        QVERIFY2(failures[0].isEmpty(), qPrintable(failures[0]));
+        QVERIFY2(failures[1].isEmpty(), qPrintable(failures[1]));
+        QCOMPARE(
+            StandinServer::scalar(m_db, QStringLiteral("SELECT n FROM %1.dbo.tds_sayac").arg(erp)).toInt(),
+            2 * kRounds);
+        QCOMPARE(
+            StandinServer::scalar(m_db, QStringLiteral("SELECT COUNT(*) FROM tds_numara WHERE n BETWEEN 1 "
+                                                       "AND %1")
+                                            .arg(2 * kRounds))
+                .toInt(),
+            2 * kRounds);
     }
 
     // The same through the application's driver: a begin-transaction with
