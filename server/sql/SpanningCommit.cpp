@@ -662,8 +662,9 @@ void Session::Impl::commitWriting() {
             // The rows as they were, from a connection of their own: the
             // write lock this transaction holds since its BEGIN keeps the
             // last committed state the state before it.
-            WriteSet::Reader& before = writes->reader(database, engine->databasePath(database));
-            run(before.db, "BEGIN");
+            // Opened at the first row that was there before (rows the
+            // transaction inserted need none).
+            WriteSet::Reader* before = nullptr;
             try {
                 Checked ins(this, QString::fromUtf8("INSERT INTO " + quoted(s) +
                                                     ".STANDIN_XACT_UNDO (XACT, TBL, RID, IMAGE) "
@@ -681,12 +682,16 @@ void Session::Impl::commitWriting() {
                         sqlite3_bind_null(ins.st, 4);
                         QByteArray image;
                         if (existed) {
+                            if (!before) {
+                                before = &writes->reader(database, engine->databasePath(database));
+                                run(before->db, "BEGIN");
+                            }
                             if (!old)
-                                old = before.select(t.name);
+                                old = before->select(t.name);
                             sqlite3_reset(old);
                             sqlite3_bind_int64(old, 1, rowid);
                             const int rc = sqlite3_step(old);
-                            check(before.db, rc);
+                            check(before->db, rc);
                             if (rc == SQLITE_ROW) {
                                 image = rowImage(old);
                                 sqlite3_bind_blob(ins.st, 4, image.constData(), int(image.size()),
@@ -698,12 +703,15 @@ void Session::Impl::commitWriting() {
                     }
                 }
             } catch (...) {
-                for (const auto& [table, st] : before.selects)
-                    sqlite3_reset(st);
-                sqlite3_exec(before.db, "COMMIT", nullptr, nullptr, nullptr);
+                if (before) {
+                    for (const auto& [table, st] : before->selects)
+                        sqlite3_reset(st);
+                    sqlite3_exec(before->db, "COMMIT", nullptr, nullptr, nullptr);
+                }
                 throw;
             }
-            run(before.db, "COMMIT");
+            if (before)
+                run(before->db, "COMMIT");
             mark("INSERT INTO " + quoted(s) + ".STANDIN_XACT (XACT, PEERS, STATE) VALUES (?1, ?2, 'P')", id,
                  peerList);
         }
