@@ -822,6 +822,14 @@ void writeSchemaRow(SqliteFile& file, const QString& name, const DemoOptions& op
     row.bind(6, QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"))).run();
 }
 
+// Attaches the ERP's file to the company's connection as "erp".
+std::string attachErp(const QString& erpPath) {
+    std::string quoted;
+    for (char c : erpPath.toStdString())
+        quoted += c == '\'' ? std::string("''") : std::string(1, c);
+    return "ATTACH DATABASE '" + quoted + "' AS erp;";
+}
+
 // The ERP's product and customer cards and its stock, as the company's
 // (texts in the ERP's letter form): what the ERP documents read and the
 // dispatch notes lower.
@@ -832,24 +840,81 @@ void copyCardsToErp(SqliteFile& company, const QString& erpPath) {
             s = "REPLACE(" + s + ",'" + pair + "')";
         return s;
     };
-    std::string path = erpPath.toStdString();
-    std::string quoted;
-    for (char c : path)
-        quoted += c == '\'' ? std::string("''") : std::string(1, c);
-    company.exec("ATTACH DATABASE '" + quoted + "' AS erp; BEGIN;"
-                 "INSERT INTO erp.TBLSTSABIT (STOK_KODU, STOK_ADI, URETICI_KODU, GRUP_KODU, SATIS_FIAT1, "
-                 "KDV_ORANI) SELECT STOK_KODU, " + erpForm("STOK_ADI") + ", URETICI_KODU, " +
-                 erpForm("MARKA") + ", LISTE_FIAT, KDV_ORANI FROM TB_STOKSABIT;"
-                 "INSERT INTO erp.TBLSTSABITEK (STOK_KODU, KULL1S) SELECT STOK_KODU, RAF_KODU FROM TB_STOKSABIT;"
-                 "INSERT INTO erp.TBLSTOKBAKIYE (STOK_KODU, DEPO1, DEPO2, DEPO3) SELECT STOK_KODU, "
-                 "SUM(CASE WHEN DEPO_KODU = 1 THEN BAKIYE ELSE 0 END), "
-                 "SUM(CASE WHEN DEPO_KODU = 2 THEN BAKIYE ELSE 0 END), "
-                 "SUM(CASE WHEN DEPO_KODU = 3 THEN BAKIYE ELSE 0 END) FROM TB_STOKDEPO GROUP BY STOK_KODU;"
-                 "INSERT INTO erp.TBLCASABIT (CARI_KOD, CARI_ISIM, CARI_ADRES, CARI_IL, CARI_ILCE, CARI_TEL, "
-                 "PLASIYER_KODU) SELECT CARI_KOD, " + erpForm("CARI_ISIM") + ", " +
-                 erpForm("TRIM(IFNULL(ADRES1,'') || ' ' || IFNULL(ADRES2,''))") + ", " + erpForm("IL") + ", " +
-                 erpForm("ILCE") + ", TEL1, PLASIYER_KODU FROM TB_CARISABIT;"
-                 "COMMIT; DETACH DATABASE erp;");
+    company.exec(
+        attachErp(erpPath) +
+        "BEGIN;"
+        "INSERT INTO erp.TBLSTSABIT (STOK_KODU, STOK_ADI, URETICI_KODU, GRUP_KODU, SATIS_FIAT1, "
+        "KDV_ORANI) SELECT STOK_KODU, " +
+        erpForm("STOK_ADI") + ", URETICI_KODU, " + erpForm("MARKA") +
+        ", LISTE_FIAT, KDV_ORANI FROM TB_STOKSABIT;"
+        "INSERT INTO erp.TBLSTSABITEK (STOK_KODU, KULL1S) SELECT STOK_KODU, RAF_KODU FROM TB_STOKSABIT;"
+        "INSERT INTO erp.TBLSTOKBAKIYE (STOK_KODU, DEPO1, DEPO2, DEPO3) SELECT STOK_KODU, "
+        "SUM(CASE WHEN DEPO_KODU = 1 THEN BAKIYE ELSE 0 END), "
+        "SUM(CASE WHEN DEPO_KODU = 2 THEN BAKIYE ELSE 0 END), "
+        "SUM(CASE WHEN DEPO_KODU = 3 THEN BAKIYE ELSE 0 END) FROM TB_STOKDEPO GROUP BY STOK_KODU;"
+        "INSERT INTO erp.TBLCASABIT (CARI_KOD, CARI_ISIM, CARI_ADRES, CARI_IL, CARI_ILCE, CARI_TEL, "
+        "PLASIYER_KODU) SELECT CARI_KOD, " +
+        erpForm("CARI_ISIM") + ", " + erpForm("TRIM(IFNULL(ADRES1,'') || ' ' || IFNULL(ADRES2,''))") + ", " +
+        erpForm("IL") + ", " + erpForm("ILCE") +
+        ", TEL1, PLASIYER_KODU FROM TB_CARISABIT;"
+        "COMMIT; DETACH DATABASE erp;");
+}
+
+// ERP orders of the demo dealer for the dispatch-note merge (series DMO):
+// one it counts, with a line of 10 open and 4 in stock, one of 5 open and
+// none in stock, and a line marked 'P' it skips; and three orders it skips
+// (TIPI 1, TIPI 3, UPDATE_KODU 'Y'). The products are the 11th to 16th of
+// the catalogue, their ERP stock set to fit.
+void writeMergeOrders(SqliteFile& company, const QString& erpPath, const QDate& today) {
+    const std::string date = "'" + sqlDateTime(today.addDays(-3), 11) + "'";
+    const auto urun = [](int k) {
+        return "(SELECT STOK_KODU FROM TB_STOKSABIT ORDER BY STOK_KODU LIMIT 1 OFFSET " +
+               std::to_string(10 + k) + ")";
+    };
+    std::string sql = attachErp(erpPath) + "BEGIN;";
+    const struct {
+        const char* no;
+        int tipi;
+        const char* update;
+    } orders[] = {{"DMO000000000001", 2, "NULL"},
+                  {"DMO000000000002", 1, "NULL"},
+                  {"DMO000000000003", 3, "NULL"},
+                  {"DMO000000000004", 2, "'Y'"}};
+    for (const auto& o : orders)
+        sql +=
+            std::string("INSERT INTO erp.TBLSIPAMAS (SUBE_KODU, FTIRSIP, FATIRS_NO, CARI_KODU, TARIH, TIPI, "
+                        "ACIKLAMA, KOD2, UPDATE_KODU, PLA_KODU) VALUES (0, '6', '") +
+            o.no + "', 'BAYI01', " + date + ", " + std::to_string(o.tipi) + ", 'DEMO', '', " + o.update +
+            ", '');";
+    // order, control number, product, ordered, delivered, line mark
+    const struct {
+        const char* no;
+        int kont;
+        int urun;
+        double miktar;
+        const char* isaret;
+    } lines[] = {{"DMO000000000001", 1, 0, 10, ""}, {"DMO000000000001", 2, 1, 5, ""},
+                 {"DMO000000000001", 3, 2, 8, "P"}, {"DMO000000000002", 1, 3, 6, ""},
+                 {"DMO000000000003", 1, 4, 6, ""},  {"DMO000000000004", 1, 5, 6, ""}};
+    for (const auto& l : lines)
+        sql +=
+            std::string("INSERT INTO erp.TBLSIPATRA (SUBE_KODU, DEPO_KODU, FISNO, STHAR_FTIRSIP, STOK_KODU, "
+                        "STHAR_GCKOD, STHAR_HTUR, STHAR_TARIH, STHAR_TESTAR, STHAR_GCMIK, STHAR_GCMIK2, "
+                        "FIRMA_DOVTUT, STHAR_NF, STHAR_BF, STHAR_KDV, STHAR_SATISK, STHAR_ACIKLAMA, "
+                        "STHAR_CARIKOD, STRA_SIPKONT, C_YEDEK6) SELECT 0, 1, '") +
+            l.no + "', '6', STOK_KODU, 'C', 'H', " + date + ", " + date + ", " + std::to_string(l.miktar) +
+            ", " + std::to_string(l.miktar) +
+            ", 0, ROUND(LISTE_FIAT * 0.9, 2), LISTE_FIAT, 20, 10, 'BAYI01', "
+            "'BAYI01', " +
+            std::to_string(l.kont) + ", '" + l.isaret +
+            "' FROM TB_STOKSABIT WHERE STOK_KODU = " + urun(l.urun) + ";";
+    // 4 in stock for the first line, none for the second, plenty for the rest.
+    sql += "UPDATE erp.TBLSTOKBAKIYE SET DEPO1 = 4, DEPO2 = 0, DEPO3 = 0 WHERE STOK_KODU = " + urun(0) + ";";
+    sql += "UPDATE erp.TBLSTOKBAKIYE SET DEPO1 = 0, DEPO2 = 0, DEPO3 = 0 WHERE STOK_KODU = " + urun(1) + ";";
+    for (int k = 2; k < 6; ++k)
+        sql += "UPDATE erp.TBLSTOKBAKIYE SET DEPO1 = 50 WHERE STOK_KODU = " + urun(k) + ";";
+    sql += "COMMIT; DETACH DATABASE erp;";
+    company.exec(sql);
 }
 
 void createDatabases(const QString& companyPath, const QString& erpPath, const DemoOptions& options) {
@@ -880,6 +945,8 @@ void createDatabases(const QString& companyPath, const QString& erpPath, const D
         for (SqliteFile* file : {&company, &erp})
             file->exec("COMMIT;");
         copyCardsToErp(company, erpPath);
+        if (options.withContent)
+            writeMergeOrders(company, erpPath, today);
         for (SqliteFile* file : {&company, &erp})
             file->exec("ANALYZE; PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;");
     }

@@ -145,8 +145,8 @@ void TestSiparisTakip::balances_data() {
     QTest::addColumn<int>("satir");
     const QDate bugun = QDate::currentDate();
     QTest::newRow("default dates") << TSiparisTakip::varsayilanIlkTarih(bugun)
-                                   << TSiparisTakip::varsayilanSonTarih(bugun) << 4;
-    QTest::newRow("1900-2050") << QDate(1900, 1, 1) << QDate(2050, 12, 31) << 4;
+                                   << TSiparisTakip::varsayilanSonTarih(bugun) << 10;
+    QTest::newRow("1900-2050") << QDate(1900, 1, 1) << QDate(2050, 12, 31) << 10;
     QTest::newRow("wrong order: empty, no error") << QDate(2050, 12, 31) << QDate(1900, 1, 1) << 0;
     QTest::newRow("only today") << bugun << bugun << 0;
 }

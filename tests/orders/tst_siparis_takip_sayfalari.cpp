@@ -91,10 +91,10 @@ void TestSiparisTakipSayfalari::orderPageLoadsTabsOnShow() {
     QVERIFY(takip.siparisler(true).acikMi());
     QCOMPARE(takip.siparisler(true).siparisSayisi(), 2);
     sayfa.sekmeler()->setCurrentIndex(2);
-    QCOMPARE(sayfa.bakiyeGrid()->model()->rowCount(), 4);
+    QCOMPARE(sayfa.bakiyeGrid()->model()->rowCount(), 10); // transferred orders' 4, the merge demo's 6
     // Another customer: the lists are emptied and read again.
     sayfa.musteriDegisti();
-    QCOMPARE(sayfa.bakiyeGrid()->model()->rowCount(), 4);
+    QCOMPARE(sayfa.bakiyeGrid()->model()->rowCount(), 10); // transferred orders' 4, the merge demo's 6
 }
 
 void TestSiparisTakipSayfalari::approvalTabShowsLocksAndKeepsSelection() {

@@ -72,12 +72,13 @@ void TestSiparisTakipSunucu::lists_data() {
                                                  << QVariantList{bayi, QStringLiteral("H")} << detay << 5;
     QTest::newRow("lines of the transferred orders") << QStringLiteral("EXEC ap_SiparisDetay ?, ?")
                                                      << QVariantList{bayi, QStringLiteral("E")} << detay << 7;
+    // Four open lines of the transferred orders, six of the merge demo's.
     QTest::newRow("balances 1900-2050: open and partly delivered lines, not the closed")
-        << bak << QVariantList{bayi, QDate(1900, 1, 1), QDate(2050, 12, 31)} << bakiye << 4;
+        << bak << QVariantList{bayi, QDate(1900, 1, 1), QDate(2050, 12, 31)} << bakiye << 10;
     const QDate bugun = QDate::currentDate();
     QTest::newRow("balances between the default dates")
         << bak << QVariantList{bayi, QDate(bugun.year() - 1, 1, 1), QDate(bugun.year(), 12, 31)} << bakiye
-        << 4;
+        << 10;
     QTest::newRow("balances with the dates in the wrong order: empty")
         << bak << QVariantList{bayi, QDate(2050, 12, 31), QDate(1900, 1, 1)} << bakiye << 0;
     QTest::newRow("balances of a customer without orders")
