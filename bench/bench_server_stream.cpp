@@ -436,13 +436,3 @@ BENCHMARK(BM_StreamHelper)
     ->Iterations(3);
 
 } // namespace
-
-int main(int argc, char** argv) {
-    // As the program does at its start (docs/database-layer.md).
-    sql::setupLocalTimeZone();
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

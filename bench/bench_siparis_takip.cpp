@@ -212,12 +212,3 @@ void BM_BakiyeListesi(benchmark::State& state) {
 BENCHMARK(BM_BakiyeListesi)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
 
 } // namespace
-
-int main(int argc, char** argv) {
-    sql::setupLocalTimeZone();
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

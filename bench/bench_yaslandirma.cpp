@@ -107,12 +107,3 @@ void BM_BolgeYaslandirma(benchmark::State& state) {
 BENCHMARK(BM_BolgeYaslandirma)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 
 } // namespace
-
-int main(int argc, char** argv) {
-    sql::setupLocalTimeZone();
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -123,6 +123,8 @@ private:
     Result<void> ekYaz();
     Result<void> siparisSatiriYaz(const BelgeSatiri& s, int kontrolNo);
     Result<void> irsaliyeSatiriYaz(const BelgeSatiri& s, int sira);
+    // The values both kinds of line write under the same names.
+    void satirDegerleri(sql::Query& q, const BelgeSatiri& s) const;
 
     std::shared_ptr<const Ortam> m_ortam;
     BelgeTipi m_tip;
@@ -363,6 +365,25 @@ Result<void> SqlBelge::ekYaz() {
     return {};
 }
 
+void SqlBelge::satirDegerleri(sql::Query& q, const BelgeSatiri& s) const {
+    q.bind(QStringLiteral("SUBE"), m_ortam->sube);
+    q.bind(QStringLiteral("NO"), m_baslik.belgeNo);
+    q.bind(QStringLiteral("CARI"), m_baslik.cariKod);
+    q.bind(QStringLiteral("TARIH"), tarihDegeri(m_baslik.tarihler[0]));
+    q.bind(QStringLiteral("STOK"), s.stokKodu);
+    q.bind(QStringLiteral("DEPO"), s.depoKodu);
+    q.bind(QStringLiteral("MIKTAR"), s.miktar);
+    q.bind(QStringLiteral("NF"), netFiyati(s));
+    q.bind(QStringLiteral("BF"), s.brutFiyat);
+    q.bind(QStringLiteral("KDV"), s.kdvOrani);
+    for (int i = 0; i < 6; ++i)
+        q.bind(QStringLiteral("I%1").arg(i + 1), s.iskontolar[static_cast<std::size_t>(i)]);
+    q.bindUnicode(QStringLiteral("NOT"), erpMetni(s.aciklama.left(100)));
+    q.bind(QStringLiteral("VADE"), gunDegeri(s.vadeTarihi));
+    q.bind(QStringLiteral("ODEGUN"), s.odemeGunu);
+    q.bind(QStringLiteral("PROJE"), s.projeKodu);
+}
+
 Result<void> SqlBelge::siparisSatiriYaz(const BelgeSatiri& s, int kontrolNo) {
     const BelgeBasligi& b = m_baslik;
     sql::Query q(m_ortam->db());
@@ -377,28 +398,13 @@ Result<void> SqlBelge::siparisSatiriYaz(const BelgeSatiri& s, int kontrolNo) {
         "'H', :TARIH, :TESLIM, :MIKTAR, :MIKTAR, 0, :NF, :BF, :KDV, :I1, :I2, :I3, :I4, :I5, :I6, :FIAT, "
         ":FIAT, "
         ":CARIFIAT, :KF, :KO, :CARI, :CARI, :KONT, '', :NOT, :VADE, :ODEGUN, :PROJE)"));
-    q.bind(QStringLiteral("SUBE"), m_ortam->sube);
-    q.bind(QStringLiteral("DEPO"), s.depoKodu);
-    q.bind(QStringLiteral("NO"), b.belgeNo);
-    q.bind(QStringLiteral("STOK"), s.stokKodu);
-    q.bind(QStringLiteral("TARIH"), tarihDegeri(b.tarihler[0]));
+    satirDegerleri(q, s);
     q.bind(QStringLiteral("TESLIM"), tarihDegeri(b.tarihler[0]));
-    q.bind(QStringLiteral("MIKTAR"), s.miktar);
-    q.bind(QStringLiteral("NF"), netFiyati(s));
-    q.bind(QStringLiteral("BF"), s.brutFiyat);
-    q.bind(QStringLiteral("KDV"), s.kdvOrani);
-    for (int i = 0; i < 6; ++i)
-        q.bind(QStringLiteral("I%1").arg(i + 1), s.iskontolar[static_cast<std::size_t>(i)]);
     q.bind(QStringLiteral("FIAT"), s.fiyat);
     q.bind(QStringLiteral("CARIFIAT"), s.cariFiyat);
     q.bind(QStringLiteral("KF"), s.kosulDegerleri[0]);
     q.bind(QStringLiteral("KO"), s.kosulDegerleri[1]);
-    q.bind(QStringLiteral("CARI"), b.cariKod);
     q.bind(QStringLiteral("KONT"), kontrolNo);
-    q.bindUnicode(QStringLiteral("NOT"), erpMetni(s.aciklama.left(100)));
-    q.bind(QStringLiteral("VADE"), gunDegeri(s.vadeTarihi));
-    q.bind(QStringLiteral("ODEGUN"), s.odemeGunu);
-    q.bind(QStringLiteral("PROJE"), s.projeKodu);
     if (!q.exec())
         return q.error();
     return {};
@@ -442,26 +448,11 @@ Result<void> SqlBelge::irsaliyeSatiriYaz(const BelgeSatiri& s, int sira) {
         "'I', "
         ":STOK, :MIKTAR, :BF, :NF, :I1, :I2, :I3, :I4, :I5, :I6, :CARI, :TARIH, :SIRA, 'H', :CARI, :SIPNO, "
         ":KONT, :DEPO, :KDV, :NOT, :VADE, :ODEGUN, :PROJE)"));
-    q.bind(QStringLiteral("SUBE"), m_ortam->sube);
-    q.bind(QStringLiteral("NO"), b.belgeNo);
-    q.bind(QStringLiteral("STOK"), s.stokKodu);
-    q.bind(QStringLiteral("MIKTAR"), s.miktar);
-    q.bind(QStringLiteral("BF"), s.brutFiyat);
-    q.bind(QStringLiteral("NF"), netFiyati(s));
-    for (int i = 0; i < 6; ++i)
-        q.bind(QStringLiteral("I%1").arg(i + 1), s.iskontolar[static_cast<std::size_t>(i)]);
-    q.bind(QStringLiteral("CARI"), b.cariKod);
-    q.bind(QStringLiteral("TARIH"), tarihDegeri(b.tarihler[0]));
+    satirDegerleri(q, s);
     q.bind(QStringLiteral("SIRA"), sira);
     q.bind(QStringLiteral("SIPNO"),
            s.siparisNo.isEmpty() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(s.siparisNo));
     q.bind(QStringLiteral("KONT"), s.siparisKontrolNo);
-    q.bind(QStringLiteral("DEPO"), s.depoKodu);
-    q.bind(QStringLiteral("KDV"), s.kdvOrani);
-    q.bindUnicode(QStringLiteral("NOT"), erpMetni(s.aciklama.left(100)));
-    q.bind(QStringLiteral("VADE"), gunDegeri(s.vadeTarihi));
-    q.bind(QStringLiteral("ODEGUN"), s.odemeGunu);
-    q.bind(QStringLiteral("PROJE"), s.projeKodu);
     if (!q.exec())
         return q.error();
     // The ERP's stock of the warehouse goes down.

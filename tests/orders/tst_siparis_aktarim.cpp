@@ -63,6 +63,17 @@ private:
         g.tarih = QDateTime(QDate(2026, 12, 1), QTime(10, 0));
         return g;
     }
+    // A bulk run on a connection of its own (for another thread).
+    TSiparisAktarim::TopluSonuc baskaBaglantidan(const QList<qlonglong>& siparisler, const QString& ad) {
+        QSqlDatabase db = m_server->openDatabase(ad);
+        TSiparisAktarim::TopluSonuc t;
+        {
+            TSiparisAktarim a([db] { return db; }, fabrika(db), m_user, m_props);
+            t = a.topluAktar(siparisler, QDateTime::currentDateTime(), {});
+        }
+        db.close();
+        return t;
+    }
     int erpBelgeSayisi(int siparisNo) const {
         return deger(QStringLiteral("SELECT COUNT(*) FROM TBLSIPAMAS WHERE FTIRSIP = '6' AND ACIKLAMA = ?"),
                      {QString::number(siparisNo)})
@@ -444,18 +455,10 @@ void TestSiparisAktarim::twoClientsNumberFromOneSeries() {
         birinci << yeniSiparis(QStringLiteral("BAYI01"), 2);
         ikinci << yeniSiparis(QStringLiteral("BAYI01"), 2);
     }
-    const auto calis = [this](const QList<qlonglong>& siparisler, const QString& ad) {
-        QSqlDatabase db = m_server->openDatabase(ad);
-        TSiparisAktarim::TopluSonuc t;
-        {
-            TSiparisAktarim a([db] { return db; }, fabrika(db), m_user, m_props);
-            t = a.topluAktar(siparisler, QDateTime::currentDateTime(), {});
-        }
-        db.close();
-        return t;
-    };
-    auto f1 = std::async(std::launch::async, calis, birinci, QStringLiteral("seri1"));
-    auto f2 = std::async(std::launch::async, calis, ikinci, QStringLiteral("seri2"));
+    auto f1 =
+        std::async(std::launch::async, [&] { return baskaBaglantidan(birinci, QStringLiteral("seri1")); });
+    auto f2 =
+        std::async(std::launch::async, [&] { return baskaBaglantidan(ikinci, QStringLiteral("seri2")); });
     const auto t1 = f1.get();
     const auto t2 = f2.get();
     QVERIFY2(!t1.hata.isError(), qPrintable(t1.hata.text));
@@ -481,18 +484,8 @@ void TestSiparisAktarim::twoClientsGivenTheSameOrdersTransferEachOnce() {
     QList<qlonglong> ayni;
     for (int i = 0; i < 10; ++i)
         ayni << yeniSiparis(QStringLiteral("BAYI01"), 2);
-    const auto calis = [this, ayni](const QString& ad) {
-        QSqlDatabase db = m_server->openDatabase(ad);
-        TSiparisAktarim::TopluSonuc t;
-        {
-            TSiparisAktarim a([db] { return db; }, fabrika(db), m_user, m_props);
-            t = a.topluAktar(ayni, QDateTime::currentDateTime(), {});
-        }
-        db.close();
-        return t;
-    };
-    auto f1 = std::async(std::launch::async, calis, QStringLiteral("ayni1"));
-    auto f2 = std::async(std::launch::async, calis, QStringLiteral("ayni2"));
+    auto f1 = std::async(std::launch::async, [&] { return baskaBaglantidan(ayni, QStringLiteral("ayni1")); });
+    auto f2 = std::async(std::launch::async, [&] { return baskaBaglantidan(ayni, QStringLiteral("ayni2")); });
     const auto t1 = f1.get();
     const auto t2 = f2.get();
     QVERIFY2(!t1.hata.isError() && !t2.hata.isError(), qPrintable(t1.hata.text + t2.hata.text));
