@@ -422,6 +422,8 @@ TSiparisBirlestirme::Olusturma TSiparisBirlestirme::irsaliyeOlustur(const QList<
     }
     o.irsaliyeNo = *no;
     IrsaliyeNo = *no;
+    if (m_alanlarDegisti)
+        m_alanlarDegisti();
     MesajGoster(basariMesaji(), MesajOlumlu);
 
     // 7. The print, after the commit: a failure keeps the note.
@@ -449,6 +451,8 @@ Result<QString> TSiparisBirlestirme::olustur(QSqlDatabase& db, erp::Sirket& sirk
         }
         IrsaliyeNo = *no;
         seridenAlindi = true;
+        if (m_alanlarDegisti)
+            m_alanlarDegisti();
     }
     const Result<bool> kosul = erp::KosulKontrol(sirket, SubeKodu.toInt());
     if (!kosul)

@@ -47,6 +47,11 @@ public:
     TSiparisBirlestirme(Baglantilar b, const TProgramUser& user, const TProperties& props);
     ~TSiparisBirlestirme();
 
+    // Called when "İrsaliye Oluştur" changes a field while it runs (the
+    // series number taken, the saved number), so the window shows it
+    // before the messages.
+    void setAlanlarDegisti(std::function<void()> f) { m_alanlarDegisti = std::move(f); }
+
     // ---- the window's fields
     QString SiparisNo;            // "Sipariş No": an ERP order number
     QString CariKodu;             // "Cari Kodu"
@@ -143,6 +148,7 @@ private:
     bool m_cariBulundu = false;
     bool m_isKosul = false;
     QString m_plasiyerKodu;
+    std::function<void()> m_alanlarDegisti;
 };
 
 // The literal form of a typed text for a LIKE pattern: %, _ and [ match

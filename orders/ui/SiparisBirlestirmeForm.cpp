@@ -180,10 +180,14 @@ TfrmSiparisBirlestirme::TfrmSiparisBirlestirme(TSiparisBirlestirme& mantik, TReh
         m_secilenler.clear();
         secimDegisti();
     });
+    // The note's number shows while its messages are on screen.
+    m_mantik.setAlanlarDegisti([this] { m_irsaliyeNo->setText(m_mantik.IrsaliyeNo); });
     secimDegisti();
 }
 
-TfrmSiparisBirlestirme::~TfrmSiparisBirlestirme() = default;
+TfrmSiparisBirlestirme::~TfrmSiparisBirlestirme() {
+    m_mantik.setAlanlarDegisti({});
+}
 
 bool TfrmSiparisBirlestirme::hazirla() {
     const Result<void> r = m_mantik.ac();

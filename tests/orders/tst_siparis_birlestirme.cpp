@@ -769,8 +769,28 @@ void TestSiparisBirlestirme::windowWiresTheLogic() {
     w.grid()->selectAll();
     ScriptedPresenter p;
     p.expectQuestion(true);
+    // While the message is shown, "İrsaliye No" shows the note's number.
+    QString gosterilenNo;
+    struct Gozcu : MessagePresenter {
+        MessagePresenter* onceki;
+        std::function<void()> mesajda;
+        void showMessage(const QString& text, int kind) override {
+            mesajda();
+            onceki->showMessage(text, kind);
+        }
+        bool askQuestion(const QString& text) override { return onceki->askQuestion(text); }
+    } gozcu;
+    gozcu.onceki = &p;
+    gozcu.mesajda = [&] { gosterilenNo = w.irsaliyeNoEdit()->text(); };
+    setMessagePresenter(&gozcu);
     w.irsaliyeOlusturButton()->click();
+    setMessagePresenter(&p);
     QVERIFY(p.verify());
+    QCOMPARE(gosterilenNo,
+             deger(QStringLiteral("SELECT FATIRS_NO FROM TBLFATUIRS WHERE FTIRSIP = '3' AND CARI_KODU = ?"),
+                   {kCari})
+                 .toString());
+    QCOMPARE(gosterilenNo.size(), 15);
     QCOMPARE(p.lastMessage(), TSiparisBirlestirme::basariMesaji());
     QCOMPARE(notSayisi(), 1);
     QVERIFY(w.cariKoduEdit()->text().isEmpty());
