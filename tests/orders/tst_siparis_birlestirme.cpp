@@ -68,6 +68,8 @@ private slots:
     void nonNumericDescriptionKeepsTheStaging();
     void pendingShipmentOperationsAreClosed();
     void failurePartWayLeavesNothing();
+    void erpFailuresBeforeTheNote_data();
+    void erpFailuresBeforeTheNote();
     void secondConnectionDeliversNothingTwice();
     void printThroughTheErpAndItsFailure();
     void controlFormAsPdf();
@@ -613,6 +615,61 @@ void TestSiparisBirlestirme::failurePartWayLeavesNothing() {
     p.expectQuestion(true);
     QCOMPARE(b->irsaliyeOlustur({0, 1}).sonuc, TSiparisBirlestirme::Sonuc::Olusturuldu);
     QCOMPARE(notSayisi(), 1);
+}
+
+void TestSiparisBirlestirme::erpFailuresBeforeTheNote_data() {
+    QTest::addColumn<QString>("baglanti"); // the ERP binding's name
+    QTest::addColumn<QString>("sube");
+    QTest::addColumn<QString>("seri");
+    QTest::addColumn<int>("sonuc");
+    QTest::addColumn<QString>("mesaj"); // the start of the one message
+    QTest::newRow("no kernel") << "yok"
+                               << "0"
+                               << "IRS" << int(TSiparisBirlestirme::Sonuc::Durduruldu)
+                               << "NetopenX ayarları bulunamıyor...";
+    QTest::newRow("no company for the branch")
+        << "sql"
+        << "7"
+        << "IRS" << int(TSiparisBirlestirme::Sonuc::Durduruldu) << "Netsis Hata : ";
+    QTest::newRow("no number from the series") << "sql"
+                                               << "0"
+                                               << "IRSALIYESERISI1" << int(TSiparisBirlestirme::Sonuc::Hata)
+                                               << "Fatura Kaydedilemedi. Hata mesaji: ";
+}
+
+void TestSiparisBirlestirme::erpFailuresBeforeTheNote() {
+    QFETCH(QString, baglanti);
+    QFETCH(QString, sube);
+    QFETCH(QString, seri);
+    QFETCH(int, sonuc);
+    QFETCH(QString, mesaj);
+    siparisYaz(QStringLiteral("BRLN00000000001"), {{0, 1}}, 2, {}, QStringLiteral("401"));
+    calistir(QStringLiteral("INSERT INTO tb_siparis_temp (cari_kod, stok_kodu, miktar, siparis_no) "
+                            "VALUES (?, ?, 1, 401)"),
+             {kCari, urun(0)});
+    TSiparisBirlestirme::Baglantilar bb = baglantilar(m_db);
+    erp::SqlErpAyarlari a;
+    a.baglanti = [this] { return m_db; };
+    bb.erp = erp::erpBaglantisi(baglanti, a);
+    TSiparisBirlestirme b(std::move(bb), m_destek, m_props);
+    QVERIFY(b.ac().ok());
+    b.CariKodu = kCari;
+    QVERIFY(b.stoklariGetir().ok());
+    b.SubeKodu = sube;
+    b.Seri = seri;
+    ScriptedPresenter p;
+    p.expectQuestion(true);
+    QCOMPARE(int(b.irsaliyeOlustur({0}).sonuc), sonuc);
+    QVERIFY(p.verify());
+    QCOMPARE(p.messages().size(), 1);
+    QVERIFY2(p.lastMessage().startsWith(mesaj), qPrintable(p.lastMessage()));
+    // Nothing changed, and the window is reset all the same.
+    QCOMPARE(notSayisi(), 0);
+    QCOMPARE(teslim(QStringLiteral("BRLN00000000001"), 1), 0.0);
+    QCOMPARE(
+        deger(QStringLiteral("SELECT COUNT(*) FROM tb_siparis_temp WHERE cari_kod = ?"), {kCari}).toInt(), 1);
+    QVERIFY(b.CariKodu.isEmpty());
+    QVERIFY(!b.satirlar().acikMi());
 }
 
 void TestSiparisBirlestirme::secondConnectionDeliversNothingTwice() {
