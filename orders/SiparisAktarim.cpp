@@ -79,10 +79,15 @@ Result<void> TSiparisAktarim::belgeyiYaz(erp::Sirket& sirket, erp::Belge& belge,
 
     const double cariCarpan =
         h.value(QStringLiteral("CARICARPAN")).isNull() ? 1.0 : sayi(h.value(QStringLiteral("CARICARPAN")));
-    int sira = 0;
+    // Every line with its product and quantity first, so the ERP computes
+    // their views at once; then each line's view and values.
     for (const QVariantMap& l : satirlar) {
         erp::BelgeSatiri& s = belge.satirEkle(erp::ReelCode(l.value(QStringLiteral("STOK_KODU")).toString()));
         s.miktar = sayi(l.value(QStringLiteral("MIKTAR")));
+    }
+    int sira = 0;
+    for (const QVariantMap& l : satirlar) {
+        erp::BelgeSatiri& s = belge.satir(sira);
         const Result<erp::SatirGorunumu> gorunum = belge.satirGorunumu(sira, kosulluCari);
         if (!gorunum)
             return gorunum.error();

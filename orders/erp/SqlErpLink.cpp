@@ -4,6 +4,7 @@
 #include "SqlHelper.h"
 #include "TextForms.h"
 
+#include <QHash>
 #include <QRegularExpression>
 
 #include <cmath>
@@ -130,6 +131,7 @@ private:
     BelgeTipi m_tip;
     BelgeBasligi m_baslik;
     std::deque<BelgeSatiri> m_satirlar;
+    QHash<QString, double> m_fiyatlar; // the line view's price by upper-case product code
 };
 
 Result<QString> SqlBelge::sonrakiNumara(const QString& seri) {
@@ -169,16 +171,32 @@ Result<SatirGorunumu> SqlBelge::satirGorunumu(int sira, bool kosullu) {
     if (sira < 0 || sira >= satirSayisi())
         return hata(QStringLiteral("Satır %1 yok").arg(sira));
     const BelgeSatiri& s = satir(sira);
-    sql::Query q(m_ortam->db());
-    q.prepare(QStringLiteral("SELECT SATIS_FIAT1 FROM TBLSTSABIT WHERE STOK_KODU = :STOK"));
-    q.bind(QStringLiteral("STOK"), s.stokKodu);
-    if (!q.exec())
-        return q.error();
-    if (!q.next())
-        return q.error().isError() ? Result<SatirGorunumu>(q.error())
-                                   : hata(QStringLiteral("%1 kodlu stok kartı bulunamadı").arg(s.stokKodu));
+    if (!m_fiyatlar.contains(s.stokKodu.toUpper())) {
+        // The prices of every line not read yet, in one query.
+        QStringList kodlar;
+        for (const BelgeSatiri& l : m_satirlar)
+            if (!m_fiyatlar.contains(l.stokKodu.toUpper()) && !kodlar.contains(l.stokKodu))
+                kodlar << l.stokKodu;
+        QStringList yerler;
+        for (int i = 0; i < kodlar.size(); ++i)
+            yerler << QStringLiteral(":S%1").arg(i);
+        sql::Query q(m_ortam->db());
+        q.prepare(QStringLiteral("SELECT STOK_KODU, SATIS_FIAT1 FROM TBLSTSABIT WHERE STOK_KODU IN (%1)")
+                      .arg(yerler.join(QLatin1Char(','))));
+        for (int i = 0; i < kodlar.size(); ++i)
+            q.bind(QStringLiteral("S%1").arg(i), kodlar.at(i));
+        if (!q.exec())
+            return q.error();
+        while (q.next())
+            m_fiyatlar.insert(q.value(0).toString().toUpper(), q.value(1).toDouble());
+        if (q.error().isError())
+            return q.error();
+    }
+    const auto fiyat = m_fiyatlar.constFind(s.stokKodu.toUpper());
+    if (fiyat == m_fiyatlar.constEnd())
+        return hata(QStringLiteral("%1 kodlu stok kartı bulunamadı").arg(s.stokKodu));
     SatirGorunumu g;
-    g.fiyat = q.value(0).toDouble();
+    g.fiyat = *fiyat;
     g.cariFiyat = g.fiyat;
     if (kosullu)
         g.kosulDegerleri = {g.fiyat, 0.0};
@@ -202,15 +220,6 @@ Result<QString> SqlBelge::kaydet() {
     BelgeBasligi& b = m_baslik;
     if (b.cariKod.isEmpty())
         return hata(QStringLiteral("Belgenin cari kodu yok"));
-    {
-        sql::Query q(m_ortam->db());
-        q.prepare(QStringLiteral("SELECT COUNT(*) AS N FROM TBLCASABIT WHERE CARI_KOD = :CARI"));
-        q.bind(QStringLiteral("CARI"), b.cariKod);
-        if (!q.exec() || !q.next())
-            return q.error();
-        if (sql::toInt(q.value(0)) == 0)
-            return hata(QStringLiteral("%1 kodlu cari kart bulunamadı").arg(b.cariKod));
-    }
     if (b.belgeNo.isEmpty()) {
         if (b.seri.isEmpty())
             return hata(QStringLiteral("Belge numarası yok"));
@@ -221,12 +230,26 @@ Result<QString> SqlBelge::kaydet() {
         return hata(
             QStringLiteral("Belge numarası %1 karakter olmalı: %2").arg(BelgeNoUzunlugu).arg(b.belgeNo));
 
+    // In one look: the caller's transaction, the customer card, the number.
+    sql::Query d(m_ortam->db());
+    d.prepare(
+        QStringLiteral("SELECT @@TRANCOUNT AS N, (SELECT COUNT(*) FROM TBLCASABIT WHERE CARI_KOD = :CARI) "
+                       "AS C, (SELECT COUNT(*) FROM %1 WHERE SUBE_KODU = :SUBE AND FTIRSIP = :FTIRSIP AND "
+                       "FATIRS_NO = :NO) AS K")
+            .arg(baslikTablosu()));
+    d.bind(QStringLiteral("CARI"), b.cariKod);
+    d.bind(QStringLiteral("SUBE"), m_ortam->sube);
+    d.bind(QStringLiteral("FTIRSIP"), ftirsip());
+    d.bind(QStringLiteral("NO"), b.belgeNo);
+    if (!d.exec() || !d.next())
+        return d.error().isError() ? d.error() : hata(QStringLiteral("Belge denetlenemedi"));
+    const bool kendiIslemi = sql::toInt(d.value(0)) == 0;
+    const bool cariVar = sql::toInt(d.value(1)) > 0;
+    Result<bool> ilkBakis = sql::toInt(d.value(2)) > 0;
+    d.finish();
+    if (!cariVar)
+        return hata(QStringLiteral("%1 kodlu cari kart bulunamadı").arg(b.cariKod));
     // Inside the caller's transaction; without one, a transaction of our own.
-    sql::Query tc(m_ortam->db());
-    if (!tc.exec(QStringLiteral("SELECT @@TRANCOUNT AS N")) || !tc.next())
-        return tc.error();
-    const bool kendiIslemi = sql::toInt(tc.value(0)) == 0;
-    tc.finish();
     QSqlDatabase db = m_ortam->db();
     if (kendiIslemi && !db.transaction())
         return sql::Error::fromQt(db.lastError());
@@ -234,7 +257,8 @@ Result<QString> SqlBelge::kaydet() {
     Result<void> r;
     // A series number another save took meanwhile: the next free one.
     for (int deneme = 0;; ++deneme) {
-        const Result<bool> kullaniliyor = numaraKullaniliyor(b.belgeNo);
+        const Result<bool> kullaniliyor =
+            deneme == 0 && !kendiIslemi ? std::move(ilkBakis) : numaraKullaniliyor(b.belgeNo);
         if (!kullaniliyor) {
             r = kullaniliyor.error();
             break;
