@@ -1,5 +1,7 @@
 #include "OrderTrackingObjects.h"
 
+#include "OrderBalanceObjects.h"
+
 #include "SqliteFile.h"
 #include "TextForms.h"
 
@@ -50,7 +52,7 @@ struct Siparis {
     std::string not_;
     std::string sevkTipi = "1";
     std::string kilitli = "H";
-    std::string kilitSifre;
+    std::string kilitSifre; // the lock password's digest (passwordDigest), never the password
     std::string kilitAciklama;
     std::string muhasebeOnay; // empty: NULL
     std::string entegreNo;
@@ -337,7 +339,7 @@ void demoSiparisleri(SqliteFile& company, SqliteFile& erp, const QDate& bugun) {
     kilit1.tarih = gun(4);
     kilit1.genel[0] = 10;
     kilit1.kilitli = "E";
-    kilit1.kilitSifre = "4321";
+    kilit1.kilitSifre = passwordDigest(QStringLiteral("4321")).toStdString();
     kilit1.kilitAciklama = "Vadesi geçmiş bakiye; tahsilat bekleniyor.";
     kilit1.satirlar = {satir(u[19], 6, {5}), satir(u[20], 6, {5})};
     yazici.yaz(kilit1);
@@ -347,7 +349,7 @@ void demoSiparisleri(SqliteFile& company, SqliteFile& erp, const QDate& bugun) {
     kilit2.tarih = gun(2);
     kilit2.saat = 14;
     kilit2.kilitli = "E";
-    kilit2.kilitSifre = "9876";
+    kilit2.kilitSifre = passwordDigest(QStringLiteral("9876")).toStdString();
     kilit2.kilitAciklama = "Fiyat teyidi bekleniyor.";
     kilit2.satirlar = {satir(u[21], 3, {10, 0, 0, 4})};
     yazici.yaz(kilit2);
@@ -441,6 +443,8 @@ void createOrderTrackingContent(SqliteFile& company, SqliteFile& erp, bool withC
         return;
     demoSiparisleri(company, erp, today);
     cariHareketleri(company, erp, today);
+    // Decisions on the open ERP order lines.
+    createOrderBalanceContent(company, erp, withContent, today);
 }
 
 } // namespace standin::demo

@@ -52,7 +52,7 @@ void TestSiparisTakipSunucu::lists_data() {
     const QString detay = QStringLiteral("siparis_no,stok_kodu,stok_adi,URETICI_KODU,miktar,net_fiat,"
                                          "nettutar,kdvnettutar,KAYIT_ID,GONDEREN_ID");
     const QString bakiye = QStringLiteral("FISNO,sthar_tarih,stok_kodu,stok_Adi,URETICI_KODU,MARKA,muadil,"
-                                          "STOK_DURUM,STOK_BAKIYE,STHAR_GCMIK,TESLIMMIK,KALANMIK");
+                                          "STOK_DURUM,STOK_BAKIYE,STHAR_GCMIK,TESLIMMIK,KALANMIK,NETTUTAR");
     const QString acik =
         QStringLiteral("kod1,PLASIYER_KODU,CARI_KOD,cari_isim,fisno,tarih,stok_kodu,stok_adi,"
                        "URETICI_KODU,MARKA,GRUP_KODU,KOD_1,KOD_2,KOD_3,miktar,TESLIMMIK,"
