@@ -50,7 +50,9 @@ QList<Kolon> bakiyeKolonlari() {
             {QStringLiteral("STOK_BAKIYE"), QStringLiteral("Stok Bakiye"), 80},
             {QStringLiteral("STHAR_GCMIK"), QStringLiteral("Sipariş Miktarı"), 90},
             {QStringLiteral("TESLIMMIK"), QStringLiteral("Gönderilen Miktar"), 100},
-            {QStringLiteral("KALANMIK"), QStringLiteral("Kalan Miktar"), 90}};
+            {QStringLiteral("KALANMIK"), QStringLiteral("Kalan Miktar"), 90},
+            // hidden: the open amount the balance operations dialog sums
+            {QStringLiteral("NETTUTAR"), QStringLiteral("Net Tutar"), 0}};
 }
 
 QList<Kolon> plsKolonlari() {

@@ -32,8 +32,14 @@
 #include "PopupMessage.h"
 #include "RaporCizici.h"
 #include "Rehber.h"
+#include "SiparisBakiyeIslem.h"
+#include "SiparisBakiyeIslemForm.h"
 #include "SiparisDetay.h"
 #include "SiparisDetayForm.h"
+#include "SiparisKapatma.h"
+#include "SiparisKapatmaForm.h"
+#include "SiparisKilit.h"
+#include "SiparisKilitForm.h"
 #include "SiparisOnay.h"
 #include "SiparisTakip.h"
 #include "SiparisTakipSayfalari.h"
@@ -43,7 +49,9 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QLineEdit>
 #include <QTabWidget>
+#include <QTableView>
 
 static void initOrderResources() {
     Q_INIT_RESOURCE(siparis_ses);
@@ -121,6 +129,7 @@ void SiparisEklentisi::kaydet(EklentiKaydi& kayit) {
     m_gonder = std::make_unique<TSiparisGonder>(baglanti, program.user(), program.props(), *m_vade);
     takipKaydet(kayit);
     birlestirmeKaydet(kayit);
+    bakiyeIslemleriKaydet(kayit);
 
     m_sepet.sayfaEkiEkle([this, &program](TSepetSayfasi& sayfa) {
         m_panel = new TSiparisPaneli(*m_gonder, sayfa, program.props(), &sayfa);
@@ -170,6 +179,7 @@ void SiparisEklentisi::takipKaydet(EklentiKaydi& kayit) {
         b.bugun = [&program] { return program.clock().now().date(); };
         b.girisYapildi = girisYapildi;
         b.plasiyerMi = [&program] { return program.user().Plasiyermi == QLatin1String("E"); };
+        b.siparisIslemleri = [this, &program] { bakiyeIslemAc(program); };
         return m_siparisSayfasi = new TSiparisSayfasi(std::move(b), ebeveyn);
     };
     kayit.sayfa(std::move(siparis));
@@ -183,6 +193,7 @@ void SiparisEklentisi::takipKaydet(EklentiKaydi& kayit) {
         b.gridEylemleri = gridEylemleri;
         b.siparisAc = [this, &program](int no) { siparisAc(program, no); };
         b.aktar = [this, &program](const QList<qlonglong>& siparisler) { topluAktar(program, siparisler); };
+        b.kilitle = [this, &program](int satir) { kilitAc(program, satir); };
         b.hataGoster = [this, &program](int no, const QString& hata) {
             TfrmHataAciklama pencere(program.dm().dbSirket(), no, hata, m_pencere);
             pencere.exec();
@@ -372,4 +383,81 @@ void SiparisEklentisi::birlestirmeAc(const QString& cariKod, bool islemFiltresi,
     if (!cariKod.isEmpty())
         w.cariIleAc(cariKod, islemFiltresi);
     w.exec();
+}
+
+// ------------------------------------ locking, balance operations, closing
+
+void SiparisEklentisi::kilitAc(ProgramNesneleri& program, int satir) {
+    if (!m_onaySayfasi || satir < 0 || satir >= m_onay->siparisSayisi())
+        return;
+    const KayitModeli& liste = m_onay->liste();
+    TSiparisKilit kilit([&program] { return program.dm().dbSirket(); }, program.user(),
+                        {m_onay->siparisNo(satir), liste.deger(satir, QStringLiteral("kilitli")).toString(),
+                         liste.deger(satir, QStringLiteral("KILIT_ACIKLAMA")).toString()});
+    TfrmSiparisKilit pencere(
+        kilit, [&program](const sql::Error& e) { program.hataYakala(e); }, m_pencere);
+    if (pencere.exec() == QDialog::Accepted)
+        m_onaySayfasi->Yenile();
+}
+
+void SiparisEklentisi::bakiyeIslemAc(ProgramNesneleri& program) {
+    if (!m_takip->bakiyeler().acikMi() || m_takip->bakiyeler().rowCount() == 0)
+        return;
+    TSiparisBakiyeIslem islem([&program] { return program.dm().dbSirket(); }, program.user());
+    islem.doldur(m_takip->bakiyeler());
+    bool bakiyeGorunur = true;
+    if (m_siparisSayfasi)
+        bakiyeGorunur = !m_siparisSayfasi->bakiyeGrid()->isColumnHidden(
+            m_takip->bakiyeler().kolonIndeksi(QStringLiteral("STOK_BAKIYE")));
+    TfrmSiparisBakiyeIslem pencere(
+        islem, bakiyeGorunur, [&program] { return program.clock().now().date(); },
+        [&program](const sql::Error& e) { program.hataYakala(e); }, m_pencere);
+    pencere.exec();
+}
+
+void SiparisEklentisi::bakiyeIslemleriKaydet(EklentiKaydi& kayit) {
+    ProgramNesneleri& program = kayit.program();
+    m_bakiyeIslemleri = std::make_unique<TSiparisBakiyeIslemleri>(
+        [&program] { return program.dm().dbSirket(); }, program.user());
+    const GridEylemleri* gridEylemleri = &kayit.gridEylemleri();
+
+    // "Satış Destek", tab "Sipariş Bakiye İşlemleri".
+    SayfaKaydi sayfa;
+    sayfa.sayfa = Sayfa::SatisDestek;
+    sayfa.olustur = [this, &program, gridEylemleri](QWidget* ebeveyn) -> TSayfa* {
+        TSiparisBakiyeIslemSayfasi::Baglam b;
+        b.islemler = m_bakiyeIslemleri.get();
+        b.gridEylemleri = gridEylemleri;
+        b.birlestir = [this](const QString& cari, bool islemdekiler) { birlestirmeAc(cari, islemdekiler); };
+        b.siparisKapat = [this, &program](const QString& cari, bool islemdekiler) {
+            kapatmaAc(program, false, cari, islemdekiler);
+        };
+        b.markaKapat = [this, &program] { kapatmaAc(program, true, {}, false); };
+        b.hataBildir = [&program](const sql::Error& e) { program.hataYakala(e); };
+        return new TSiparisBakiyeIslemSayfasi(std::move(b), ebeveyn);
+    };
+    kayit.sayfa(std::move(sayfa));
+}
+
+void SiparisEklentisi::kapatmaAc(ProgramNesneleri& program, bool marka, const QString& cariKod,
+                                 bool islemdekiler) {
+    TSiparisKapatma kapatma([&program] { return program.dm().dbSirket(); }, program.user(), program.props(),
+                            m_erpFabrikasi,
+                            marka ? TSiparisKapatma::Tur::Marka : TSiparisKapatma::Tur::Siparis);
+    TfrmSiparisKapatma::Baglam b;
+    b.cariRehberi = [&program] { return program.rehber().RehberCreate(rbCari, false); };
+    b.siparisRehberi = [&program] { return program.rehber().RehberCreate(rbMusteriSiparis, false); };
+    b.markaRehberi = [&program] { return program.rehber().RehberCreate(rbMarka, false); };
+    b.hataBildir = [&program](const sql::Error& e) { program.hataYakala(e); };
+    if (marka) {
+        TfrmMarkaSiparisKapatma pencere(kapatma, std::move(b), m_pencere);
+        pencere.exec();
+        return;
+    }
+    TfrmSiparisKapatma pencere(kapatma, std::move(b), m_pencere);
+    if (islemdekiler)
+        pencere.islemlerdenAc(cariKod);
+    else if (!cariKod.isEmpty())
+        pencere.cariKoduEdit()->setText(cariKod);
+    pencere.exec();
 }

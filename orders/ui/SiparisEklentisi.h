@@ -19,6 +19,7 @@ class TSiparisSayfasi;
 class TSiparisTakip;
 class UrunEylemleri;
 class TSiparisAktarim;
+class TSiparisBakiyeIslemleri;
 class TSiparisBilgiMantigi;
 class TSiparisPaneli;
 class TVadeKontrol;
@@ -79,6 +80,13 @@ private:
     std::optional<SiparisBilgisi> siparisBilgiAl(ProgramNesneleri& program);
     void takipKaydet(EklentiKaydi& kayit);
     void birlestirmeKaydet(EklentiKaydi& kayit);
+    // Locking, the balance operations and the order closing.
+    void bakiyeIslemleriKaydet(EklentiKaydi& kayit);
+    void kilitAc(ProgramNesneleri& program, int satir);
+    void bakiyeIslemAc(ProgramNesneleri& program);
+    // The order closing (per brand, or per order or customer; with a
+    // customer and islemdekiler, its open "IPTAL" operations' lines).
+    void kapatmaAc(ProgramNesneleri& program, bool marka, const QString& cariKod, bool islemdekiler);
 
     QPointer<QWidget> m_pencere;
     SepetEklentisi& m_sepet;
@@ -87,6 +95,7 @@ private:
     QPointer<TSiparisPaneli> m_panel;
     std::unique_ptr<TSiparisTakip> m_takip;
     std::unique_ptr<TSiparisOnay> m_onay;
+    std::unique_ptr<TSiparisBakiyeIslemleri> m_bakiyeIslemleri;
     QPointer<TSiparisSayfasi> m_siparisSayfasi;
     QPointer<TSiparisOnaySayfasi> m_onaySayfasi;
     UrunEylemleri* m_urunEylemleri = nullptr;

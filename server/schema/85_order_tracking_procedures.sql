@@ -266,7 +266,7 @@ BEGIN
 END
 GO
 IF EXISTS (SELECT 1 FROM dbo.TB_SEMA_SURUM WHERE BETIK = N'85_order_tracking_procedures')
-    UPDATE dbo.TB_SEMA_SURUM SET SURUM = 4 WHERE BETIK = N'85_order_tracking_procedures';
+    UPDATE dbo.TB_SEMA_SURUM SET SURUM = 5 WHERE BETIK = N'85_order_tracking_procedures';
 ELSE
-    INSERT INTO dbo.TB_SEMA_SURUM (BETIK, SURUM) VALUES (N'85_order_tracking_procedures', 4);
+    INSERT INTO dbo.TB_SEMA_SURUM (BETIK, SURUM) VALUES (N'85_order_tracking_procedures', 5);
 GO
