@@ -137,27 +137,40 @@ private:
 Result<QString> SqlBelge::sonrakiNumara(const QString& seri) {
     if (seri.size() >= BelgeNoUzunlugu)
         return hata(QStringLiteral("Seri \"%1\" %2 karakterden kısa olmalı").arg(seri).arg(BelgeNoUzunlugu));
-    sql::Query q(m_ortam->db());
-    q.prepare(QStringLiteral("SELECT FATIRS_NO FROM %1 WHERE SUBE_KODU = :SUBE AND FTIRSIP = :FTIRSIP "
-                             "AND FATIRS_NO LIKE :ONEK AND LEN(FATIRS_NO) = %2 ORDER BY FATIRS_NO DESC")
-                  .arg(baslikTablosu())
-                  .arg(BelgeNoUzunlugu));
-    q.bind(QStringLiteral("SUBE"), m_ortam->sube);
-    q.bind(QStringLiteral("FTIRSIP"), ftirsip());
-    q.bind(QStringLiteral("ONEK"), likeOnEki(seri));
-    if (!q.exec())
-        return q.error();
+    // The highest number of the series: the counters lie between seri + "0"
+    // and seri + ":" (the character after '9'), read from the top; a few
+    // numbers there with letters after the first digit are passed over.
     qlonglong son = 0;
     static const QRegularExpression rakamlar(QStringLiteral("^[0-9]+$"));
-    while (q.next()) {
-        const QString kalan = q.value(0).toString().mid(seri.size());
-        if (rakamlar.match(kalan).hasMatch()) {
-            son = kalan.toLongLong();
-            break;
+    for (const QString& ust : {QStringLiteral("TOP 20 "), QString()}) {
+        sql::Query q(m_ortam->db());
+        q.prepare(QStringLiteral("SELECT %1FATIRS_NO FROM %2 WHERE SUBE_KODU = :SUBE AND FTIRSIP = :FTIRSIP "
+                                 "AND FATIRS_NO >= :ALT AND FATIRS_NO < :UST AND FATIRS_NO LIKE :ONEK "
+                                 "AND LEN(FATIRS_NO) = %3 ORDER BY FATIRS_NO DESC")
+                      .arg(ust, baslikTablosu())
+                      .arg(BelgeNoUzunlugu));
+        q.bind(QStringLiteral("SUBE"), m_ortam->sube);
+        q.bind(QStringLiteral("FTIRSIP"), ftirsip());
+        q.bind(QStringLiteral("ALT"), QString(seri + QLatin1Char('0')));
+        q.bind(QStringLiteral("UST"), QString(seri + QLatin1Char(':')));
+        q.bind(QStringLiteral("ONEK"), likeOnEki(seri));
+        if (!q.exec())
+            return q.error();
+        int okunan = 0;
+        bool bulundu = false;
+        while (!bulundu && q.next()) {
+            ++okunan;
+            const QString kalan = q.value(0).toString().mid(seri.size());
+            if (rakamlar.match(kalan).hasMatch()) {
+                son = kalan.toLongLong();
+                bulundu = true;
+            }
         }
+        if (q.error().isError())
+            return q.error();
+        if (bulundu || okunan < 20)
+            break;
     }
-    if (q.error().isError())
-        return q.error();
     const int hane = BelgeNoUzunlugu - static_cast<int>(seri.size());
     const QString sayac = QString::number(son + 1).rightJustified(hane, QLatin1Char('0'));
     if (sayac.size() > hane)
