@@ -3,17 +3,20 @@
 // Onay" tab (lock pictures, hint, selection over a refresh, a locked order),
 // the detail window (figures, grade, red lines, a line deleted), and pages
 // that several subsystems share as tabs.
+#include "KontrolDurumlari.h"
 #include "ManualClock.h"
 #include "ModalDialog.h"
 #include "ProgramUser.h"
 #include "Properties.h"
+#include "Rapor.h"
 #include "ScriptedPresenter.h"
 #include "SiparisAgacModeli.h"
+#include "SiparisAktarim.h"
 #include "SiparisDetayForm.h"
 #include "SiparisOnay.h"
 #include "SiparisTakip.h"
 #include "SiparisTakipSayfalari.h"
-#include "KontrolDurumlari.h"
+#include "SqlErpLink.h"
 #include "StandinServer.h"
 #include "TestDir.h"
 
@@ -35,6 +38,8 @@ private slots:
     void approvalTabShowsLocksAndKeepsSelection();
     void lockedOrderOpensNothing();
     void detailWindowFollowsALineDelete();
+    void detailWindowTransfer_data();
+    void detailWindowTransfer();
     void sharedPageShowsEveryPageAsATab();
     void approvalGridLayoutSurvivesARestart();
 
@@ -235,6 +240,77 @@ void TestSiparisTakipSayfalari::detailWindowFollowsALineDelete() {
     QCOMPARE(satirlar->model()->rowCount(), 2);
     QVERIFY(pencere.alan(QStringLiteral("genel_toplam"))->text() != once);
     QCOMPARE(pencere.puanLabel()->text(), pencere.detay().puan());
+}
+
+void TestSiparisTakipSayfalari::detailWindowTransfer_data() {
+    QTest::addColumn<QString>("siparis"); // which waiting order
+    QTest::addColumn<QString>("belgeNo"); // typed into the number field
+    QTest::addColumn<bool>("soru");       // the question is asked
+    QTest::addColumn<bool>("cevap");      // and answered
+    QTest::addColumn<QString>("mesaj");   // the last message
+    QTest::addColumn<QString>("durum");   // the order's state after
+    const QString sade = QStringLiteral("muhasebe_onay IS NULL");
+    QTest::newRow("14 characters: cursor in the number, nothing asked")
+        << sade << QStringLiteral("PNC12345678901") << false << false << QString() << QStringLiteral("H");
+    QTest::newRow("awaiting accounting approval")
+        << QStringLiteral("muhasebe_onay = 'H'") << QString() << false << false
+        << QStringLiteral("Muhasebe Onayından sonra netsise çevirebilirsiniz....") << QStringLiteral("H");
+    QTest::newRow("declined: nothing written")
+        << sade << QString() << true << false << QString() << QStringLiteral("H");
+    QTest::newRow("numbered from the series and transferred")
+        << sade << QString() << true << true
+        << QStringLiteral("Sipariş hatasız bir şekilde Netsis'e aktarıldı...") << QStringLiteral("E");
+}
+
+void TestSiparisTakipSayfalari::detailWindowTransfer() {
+    QFETCH(QString, siparis);
+    QFETCH(QString, belgeNo);
+    QFETCH(bool, soru);
+    QFETCH(bool, cevap);
+    QFETCH(QString, mesaj);
+    QFETCH(QString, durum);
+    const int no = siparisNo(
+        QStringLiteral("onaylanmis = 'H' AND kilitli = 'H' AND cari_kodu LIKE '120.%' AND ") + siparis);
+    QVERIFY(no > 0);
+    TProperties props;
+    props.MuhasebeOnay = true;
+    props.SeriNo = QStringLiteral("PNC");
+    props.SeriOtomatik = true;
+    props.AktarimSirketi = StandinServer::erpDatabase();
+    erp::SqlErpAyarlari a;
+    a.baglanti = [this] { return m_db; };
+    a.yazici = [](const Rapor&) -> Result<void> { return {}; };
+    TSiparisAktarim aktarim([this] { return m_db; }, erp::sqlErpFabrikasi(a), m_destek, props);
+    auto detay = std::make_unique<TSiparisDetay>([this] { return m_db; }, m_destek, props);
+    detay->SiparisNo = no;
+    TFrmSiparisDetay::Baglam b;
+    b.aktarim = &aktarim;
+    TFrmSiparisDetay pencere(std::move(detay), b);
+    pencere.doldur();
+    pencere.erpBelgeNo()->setText(belgeNo);
+    ScriptedPresenter p;
+    if (soru)
+        p.expectQuestion(cevap, QStringLiteral("Sipariş Netsis'e Aktarılacak. Eminmisiniz"));
+    pencere.netsiseAktarButton()->click();
+    QVERIFY(p.verify());
+    QCOMPARE(p.lastMessage(), mesaj);
+    if (belgeNo.size() == 14)
+        QCOMPARE(pencere.focusWidget(), pencere.erpBelgeNo());
+    // The window closes once the question was answered.
+    QCOMPARE(pencere.result() == QDialog::Accepted, soru);
+    QCOMPARE(StandinServer::scalar(
+                 m_db, QStringLiteral("SELECT onaylanmis FROM tb_siparis WHERE siparis_no = ?"), {no})
+                 .toString(),
+             durum);
+    if (durum == QLatin1String("E")) {
+        const QString numara = pencere.erpBelgeNo()->text();
+        QCOMPARE(numara.size(), 15);
+        QVERIFY(numara.startsWith(QLatin1String("PNC")));
+        QCOMPARE(StandinServer::scalar(
+                     m_db, QStringLiteral("SELECT entegre_no FROM tb_siparis WHERE siparis_no = ?"), {no})
+                     .toString(),
+                 numara);
+    }
 }
 
 void TestSiparisTakipSayfalari::sharedPageShowsEveryPageAsATab() {
