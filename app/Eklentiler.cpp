@@ -12,6 +12,7 @@
 #include "SepetSayfasi.h"
 #include "SiparisEklentisi.h"
 #include "SunucuMesajlariEklentisi.h"
+#include "TakipEklentisi.h"
 #include "VadeKontrol.h"
 
 void programEklentileriniEkle(TfrmListeMain& pencere) {
@@ -51,6 +52,9 @@ void programEklentileriniEkle(TfrmListeMain& pencere) {
     sip->setUrunEylemleri(&k->urunEylemleri());
     sip->setSayfaAcici([&pencere](Sayfa s) { pencere.sayfaAc(s); });
     m.eklentiEkle(std::move(siparis));
+    // the watch list (its tabs follow the orders' on the orders and
+    // representative pages)
+    m.eklentiEkle(std::make_unique<TakipEklentisi>(&pencere, *sp, &k->urunEylemleri()));
     // finance
     auto finans =
         std::make_unique<FinansEklentisi>([&pencere] { pencere.sayfaAc(Sayfa::Arama); },

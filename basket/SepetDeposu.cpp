@@ -31,6 +31,10 @@ const QString kKullaniciSatirlari = QStringLiteral(
 
 } // namespace
 
+const QString& TSepetDeposu::ekleSql() {
+    return kEkle;
+}
+
 const QStringList& TSepetDeposu::listeKolonlari() {
     static const QStringList k = {
         QStringLiteral("INCKEYNO"),       QStringLiteral("sp_onay"),       QStringLiteral("stok_kodu"),

@@ -90,6 +90,11 @@ public:
     Result<void> satirSil(int inckeyno) const;
     Result<void> sepetiSil(bool tumSepet) const;
 
+    // The basket insert statement (:cari_kodu, :stok_kodu, :miktar,
+    // :plasiyermi, :plasiyer_kodu, :terminal_no, :cep_isk, :kayit_id,
+    // :sp_not, :OZELFIYAT), for writers outside the add-to-basket flow.
+    static const QString& ekleSql();
+
     // The recording-user values every write carries.
     QString plasiyermi() const;
     QString plasiyerKodu() const;

@@ -64,3 +64,17 @@ LEFT JOIN TB_STOKDEPO D1 ON D1.STOK_KODU = T.stok_kodu AND D1.DEPO_KODU = 1
 LEFT JOIN TB_STOKDEPO D2 ON D2.STOK_KODU = T.stok_kodu AND D2.DEPO_KODU = 2
 LEFT JOIN TB_STOKDEPO D3 ON D3.STOK_KODU = T.stok_kodu AND D3.DEPO_KODU = 3
 LEFT JOIN tb_plasiyer P ON T.plasiyermi = 'E' AND P.plasiyer_giris_kodu = SP.kayit_id;
+
+-- The stock watch list: products a customer waits for, with the quantity
+-- it wants. onay 1: chosen in the arrivals window for moving into the
+-- basket. One row per customer and product: a second insert of the same
+-- product fails with 2627 (two terminals adding it at once end with one).
+CREATE TABLE tb_stoktakiplistesi (
+    INCKEYNO INTEGER PRIMARY KEY AUTOINCREMENT,
+    CARI_KODU VARCHAR(35) NOT NULL COLLATE NOCASE,
+    STOK_KODU VARCHAR(35) NOT NULL COLLATE NOCASE,
+    MIKTAR FLOAT NOT NULL DEFAULT 0,
+    onay INT NOT NULL DEFAULT 0,
+    KAYIT_ZAMANI DATETIME DEFAULT (strftime('%Y-%m-%d %H:%M:%f', 'now', 'localtime'))
+);
+CREATE UNIQUE INDEX UX_STOKTAKIP_SATIR ON tb_stoktakiplistesi (CARI_KODU, STOK_KODU);
