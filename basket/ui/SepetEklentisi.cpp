@@ -1,5 +1,12 @@
 #include "SepetEklentisi.h"
 
+#include "SepetCariDegisim.h"
+#include "SepetCariDegisimForm.h"
+#include "StokSepetListesi.h"
+#include <QDialog>
+#include <QTableView>
+#include <QVBoxLayout>
+
 #include "DataListeModul.h"
 #include "GridAktarici.h"
 #include "HizliSiparis.h"
@@ -81,6 +88,16 @@ void SepetEklentisi::kaydet(EklentiKaydi& kayit) {
             [this](const Urun& u) { siparisEkle(u.stokKodu, QStringLiteral("liste")); },
         });
 
+    // "Ürün Sepet Müşteri Listesi": which baskets hold the product.
+    if (m_katalog.urunEylemleri)
+        m_katalog.urunEylemleri->ekle({
+            QStringLiteral("Ürün Sepet Müşteri Listesi"),
+            QStringLiteral("urunSepetMusteriAction"),
+            QString(),
+            [](const Urun& u) { return !u.stokKodu.isEmpty(); },
+            [this](const Urun& u) { stokSepetListesiGoster(u.stokKodu); },
+        });
+
     SayfaKaydi sayfa;
     sayfa.sayfa = Sayfa::Sepet;
     sayfa.olustur = [this, &program](QWidget* ebeveyn) {
@@ -92,6 +109,7 @@ void SepetEklentisi::kaydet(EklentiKaydi& kayit) {
         b.stokSorgulari = m_katalog.stokBilgi ? m_katalog.stokBilgi() : nullptr;
         b.yoldaSiparisMiktari = [&program] { return program.props().YoldaSiparisMiktari; };
         b.gridEylemleri = m_gridEylemleri;
+        b.farkliCariyeAktar = [this] { farkliCariyeAktar(); };
         m_sayfa = new TSepetSayfasi(*m_sepet, std::move(b), ebeveyn);
         auto* hizli = new QPushButton(QStringLiteral("Hızlı Sipariş"));
         hizli->setObjectName(QStringLiteral("hizliSiparisButton"));
@@ -138,6 +156,59 @@ void SepetEklentisi::tuslariKur() {
         const QString metin = k->key().toString(QKeySequence::PortableText);
         QObject::connect(k, &QShortcut::activated, m_pencere, [this, metin] { seciciCalistir(metin); });
     }
+}
+
+void SepetEklentisi::stokSepetListesiGoster(const QString& stokKodu) {
+    if (!m_program)
+        return;
+    KayitModeli model(stok_sepet_listesi::kolonlar());
+    if (const Result<void> r = stok_sepet_listesi::yukle(m_program->dm().dbSirket(), stokKodu, model); !r) {
+        hataGoster(r.error());
+        return;
+    }
+    QDialog pencere(m_pencere);
+    pencere.setWindowTitle(QStringLiteral("Stok SepetListesi"));
+    pencere.setObjectName(QStringLiteral("frmStokSepetListesi"));
+    auto* grid = new QTableView(&pencere);
+    grid->setObjectName(QStringLiteral("stokSepetListesiTableView"));
+    grid->setAccessibleName(QStringLiteral("Stok SepetListesi"));
+    grid->setModel(&model);
+    grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    for (int i = 0; i < model.kolonlar().size(); ++i)
+        grid->setColumnWidth(i, model.kolonlar().at(i).genislik);
+    auto* kapat = new QAction(QStringLiteral("Kapat"), grid);
+    kapat->setObjectName(QStringLiteral("stokSepetKapatAction"));
+    grid->addAction(kapat);
+    grid->setContextMenuPolicy(Qt::ActionsContextMenu);
+    QObject::connect(kapat, &QAction::triggered, &pencere, &QDialog::accept);
+    auto* tamam = new QPushButton(QStringLiteral("Tamam"), &pencere);
+    tamam->setObjectName(QStringLiteral("tamamButton"));
+    tamam->setAccessibleName(tamam->text());
+    QObject::connect(tamam, &QPushButton::clicked, &pencere, &QDialog::accept);
+    auto* y = new QVBoxLayout(&pencere);
+    y->addWidget(grid, 1);
+    y->addWidget(tamam, 0, Qt::AlignRight);
+    pencere.resize(1000, 360);
+    pencere.exec();
+}
+
+void SepetEklentisi::farkliCariyeAktar() {
+    if (!m_program || !m_sepet || !m_sepet->farkliCariyeAktarabilir())
+        return;
+    ProgramNesneleri& program = *m_program;
+    const TSepetCariDegisim degisim([&program] { return program.dm().dbSirket(); }, program.user());
+    TfrmSepetCariDegisim::Baglam b;
+    b.degisim = &degisim;
+    b.cariKod = program.user().CariKodu;
+    b.cariIsim = program.user().Cariisim;
+    b.tumSepet = m_sepet->tumSepet();
+    b.rehber = [&program] {
+        return program.rehber().RehberCreate(rbCari, false, program.user().PlasiyerCariKisit);
+    };
+    b.hata = [&program](const sql::Error& e) { program.hataYakala(e); };
+    TfrmSepetCariDegisim pencere(std::move(b), m_pencere);
+    pencere.exec();
 }
 
 bool SepetEklentisi::siparisEkle(const QString& stokKodu, const QString& gonderimYeri) {

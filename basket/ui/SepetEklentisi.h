@@ -59,6 +59,11 @@ public:
     // "Hızlı Sipariş": the quick order window for the current customer;
     // the basket page reopens afterwards.
     void hizliSiparisAc();
+    // "Seçili Ürünleri Farklı Cariye aktar": the move window (sales
+    // representatives); the basket page reopens afterwards.
+    void farkliCariyeAktar();
+    // "Stok SepetListesi" of a product (read-only).
+    void stokSepetListesiGoster(const QString& stokKodu);
 
 private:
     void tuslariKur();

@@ -155,11 +155,18 @@ TSepetSayfasi::TSepetSayfasi(TSepet& sepet, Baglantilar baglantilar, QWidget* pa
     m_stokKoduKopyala->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_C));
     m_stokKoduKopyala->setShortcutContext(Qt::WidgetWithChildrenShortcut);
     m_grid->addAction(m_stokKoduKopyala);
-    // Moving the chosen lines to another customer has its own window, which
-    // arrives with the basket maintenance dialogs: shown, not yet enabled.
+    // Moving the approved lines to another customer: the window the
+    // subsystem gives, then the basket again.
     m_farkliCariye = eylem(QStringLiteral("Seçili Ürünleri Farklı Cariye aktar"),
                            QStringLiteral("farkliCariyeAktarAction"), this);
-    m_farkliCariye->setEnabled(false);
+    m_farkliCariye->setEnabled(bool(m_baglantilar.farkliCariyeAktar));
+    connect(m_farkliCariye, &QAction::triggered, this, [this] {
+        if (!m_baglantilar.farkliCariyeAktar || !m_sepet.acik() || m_sepet.bos())
+            return;
+        bekleyeniGonder();
+        m_baglantilar.farkliCariyeAktar();
+        SepetAc();
+    });
     const auto excelVar = [this] {
         if (!m_baglantilar.gridEylemleri)
             return false;

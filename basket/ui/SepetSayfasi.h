@@ -43,6 +43,9 @@ public:
         // The actions every grid offers ("Excel'e Aktar"); the basket's menu
         // entry runs the list's excelAktarAction on this grid.
         const GridEylemleri* gridEylemleri = nullptr;
+        // "Seçili Ürünleri Farklı Cariye aktar" (the move window; the page
+        // reopens the basket afterwards). Empty: the entry stays disabled.
+        std::function<void()> farkliCariyeAktar;
     };
     TSepetSayfasi(TSepet& sepet, Baglantilar baglantilar, QWidget* parent = nullptr);
 

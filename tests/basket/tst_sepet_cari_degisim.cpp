@@ -1,0 +1,219 @@
+// Moving approved basket lines to another customer through the client's
+// path against the stand-in server: the user's lines or the whole basket,
+// the target checks of the client and of ap_SepetCariDegisim itself.
+#include "ProgramUser.h"
+#include "SepetCariDegisim.h"
+#include "StandinServer.h"
+
+#include <QtTest>
+
+namespace {
+
+TProgramUser plasiyer(const QString& cari, const QString& giris = QStringLiteral("PLS01"),
+                      const QString& kod = QStringLiteral("P01")) {
+    TProgramUser u;
+    u.KullaniciKodu = giris;
+    u.CariKodu = cari;
+    u.Plasiyermi = QStringLiteral("E");
+    u.PlasiyerKodu = giris;
+    u.CariPlasiyerKodu = kod;
+    u.KullaniciTipi = kod.isEmpty() ? 2 : 1;
+    u.TerninalNo = 1;
+    return u;
+}
+
+// A basket line as the test writes it: who recorded it and its approval.
+struct Satir {
+    const char* ad;
+    const char* plasiyermi;
+    const char* plasiyerKodu;
+    int onay;
+};
+const Satir kSatirlar[] = {
+    {"kendi onayli", "E", "PLS01", 1},
+    {"kendi onaysiz", "E", "PLS01", 0},
+    {"bayi onayli", "H", "", 1},
+    {"baska plasiyer onayli", "E", "PLS02", 1},
+};
+
+} // namespace
+
+class TestSepetCariDegisim : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void movesTheApprovedLines_data();
+    void movesTheApprovedLines();
+    void refusedTargets_data();
+    void refusedTargets();
+    void salesSupportMovesToAnyCustomer();
+    void nameCheckFollowsTheRepresentative();
+
+private:
+    // A customer of the representative's code without basket lines.
+    QString bosCari(const QString& plasiyerKodu);
+    // Writes the four lines into the customer's basket; their products.
+    QStringList satirlariYaz(const QString& cari);
+    QString sahibi(const QString& stok, const QString& eski, const QString& yeni);
+
+    std::unique_ptr<StandinServer> m_server;
+    QSqlDatabase m_db;
+    QSet<QString> m_kullanilan;
+    int m_urunSira = 0;
+};
+
+void TestSepetCariDegisim::initTestCase() {
+    m_server = std::make_unique<StandinServer>();
+    QVERIFY2(m_server->isValid(), qPrintable(m_server->errorString()));
+    m_db = m_server->openDatabase(QStringLiteral("degisim"));
+    QVERIFY(m_db.isOpen());
+}
+
+QString TestSepetCariDegisim::bosCari(const QString& plasiyerKodu) {
+    QSqlQuery q = StandinServer::query(
+        m_db,
+        QStringLiteral("SELECT CARI_KOD FROM TB_CARISABIT WHERE PLASIYER_KODU = ? AND CARI_KOD NOT IN "
+                       "(SELECT cari_kodu FROM tb_sepet) AND CARI_KOD NOT LIKE 'BAYI%' ORDER BY CARI_KOD"),
+        {plasiyerKodu});
+    while (q.next()) {
+        const QString kod = q.value(0).toString();
+        if (!m_kullanilan.contains(kod)) {
+            m_kullanilan.insert(kod);
+            return kod;
+        }
+    }
+    return {};
+}
+
+QStringList TestSepetCariDegisim::satirlariYaz(const QString& cari) {
+    QStringList urunler;
+    for (const Satir& s : kSatirlar) {
+        const QString stok =
+            StandinServer::scalar(m_db,
+                                  QStringLiteral("SELECT STOK_KODU FROM TB_STOKSABIT ORDER BY "
+                                                 "STOK_KODU OFFSET ? ROWS FETCH NEXT 1 ROWS ONLY"),
+                                  {100 + m_urunSira++})
+                .toString();
+        QSqlQuery q = StandinServer::query(
+            m_db,
+            QStringLiteral(
+                "INSERT INTO tb_sepet (cari_kodu,stok_kodu,miktar,plasiyermi,plasiyer_kodu,terminal_no,"
+                "cep_isk,kayit_id,sp_not,OZELFIYAT,sp_onay) VALUES (?,?,2,?,?,1,0,?,'',0,?)"),
+            {cari, stok, QString::fromLatin1(s.plasiyermi), QString::fromLatin1(s.plasiyerKodu), cari,
+             s.onay});
+        if (!q.isActive())
+            qWarning("%s", qPrintable(q.lastError().text()));
+        urunler << stok;
+    }
+    return urunler;
+}
+
+QString TestSepetCariDegisim::sahibi(const QString& stok, const QString& eski, const QString& yeni) {
+    QSqlQuery q = StandinServer::query(
+        m_db, QStringLiteral("SELECT cari_kodu FROM tb_sepet WHERE stok_kodu=? AND cari_kodu IN (?,?)"),
+        {stok, eski, yeni});
+    QStringList c;
+    while (q.next())
+        c << q.value(0).toString();
+    return c.join(u',');
+}
+
+void TestSepetCariDegisim::movesTheApprovedLines_data() {
+    QTest::addColumn<bool>("tumSepet");
+    QTest::addColumn<QList<bool>>("tasinir"); // per line of kSatirlar
+    QTest::newRow("Kullanıcı Sepeti") << false << QList<bool>{true, false, false, false};
+    QTest::newRow("Tüm Sepet") << true << QList<bool>{true, false, true, true};
+}
+
+void TestSepetCariDegisim::movesTheApprovedLines() {
+    QFETCH(bool, tumSepet);
+    QFETCH(QList<bool>, tasinir);
+    const QString eski = bosCari(QStringLiteral("P01")), yeni = bosCari(QStringLiteral("P01"));
+    QVERIFY(!eski.isEmpty() && !yeni.isEmpty());
+    const QStringList urunler = satirlariYaz(eski);
+    const TProgramUser u = plasiyer(eski);
+    TSepetCariDegisim d([this] { return m_db; }, u);
+    const auto r = d.aktar(yeni, tumSepet);
+    QVERIFY2(r, qPrintable(r.error().text));
+    QCOMPARE(*r, TSepetCariDegisim::Sonuc::Aktarildi);
+    for (int i = 0; i < urunler.size(); ++i)
+        QCOMPARE(sahibi(urunler[i], eski, yeni), tasinir[i] ? yeni : eski);
+}
+
+void TestSepetCariDegisim::refusedTargets_data() {
+    QTest::addColumn<QString>("hedef"); // "*" the source itself, "+" another representative's customer
+    QTest::addColumn<int>("sonuc");
+    QTest::newRow("empty") << QString() << int(TSepetCariDegisim::Sonuc::YeniKodYok);
+    QTest::newRow("the source") << QStringLiteral("*") << int(TSepetCariDegisim::Sonuc::YeniKodYok);
+    QTest::newRow("unknown") << QStringLiteral("YOK-CARI-9") << int(TSepetCariDegisim::Sonuc::Bulunamadi);
+    QTest::newRow("another representative's")
+        << QStringLiteral("+") << int(TSepetCariDegisim::Sonuc::Bulunamadi);
+}
+
+void TestSepetCariDegisim::refusedTargets() {
+    QFETCH(QString, hedef);
+    QFETCH(int, sonuc);
+    const QString eski = bosCari(QStringLiteral("P01"));
+    if (hedef == QLatin1String("*"))
+        hedef = eski.toLower();
+    else if (hedef == QLatin1String("+"))
+        hedef = bosCari(QStringLiteral("P02"));
+    QVERIFY(!eski.isEmpty());
+    const QStringList urunler = satirlariYaz(eski);
+    const TProgramUser u = plasiyer(eski);
+    TSepetCariDegisim d([this] { return m_db; }, u);
+    for (bool tum : {false, true}) {
+        const auto r = d.aktar(hedef, tum);
+        QVERIFY2(r, qPrintable(r.error().text));
+        QCOMPARE(int(*r), sonuc);
+    }
+    // The procedure refuses the same targets when called directly.
+    for (bool tum : {false, true}) {
+        QSqlQuery q = StandinServer::query(m_db, QStringLiteral("EXEC ap_SepetCariDegisim ?,?,?,?"),
+                                           {eski, hedef, QStringLiteral("PLS01"), tum});
+        QVERIFY(!q.isActive() || q.lastError().isValid());
+    }
+    QCOMPARE(
+        StandinServer::scalar(m_db, QStringLiteral("SELECT COUNT(*) FROM tb_sepet WHERE cari_kodu=?"), {eski})
+            .toInt(),
+        urunler.size());
+    if (!hedef.isEmpty())
+        QCOMPARE(StandinServer::scalar(m_db,
+                                       QStringLiteral("SELECT COUNT(*) FROM tb_sepet WHERE cari_kodu=? "
+                                                      "AND stok_kodu IN (?,?,?,?)"),
+                                       {hedef, urunler[0], urunler[1], urunler[2], urunler[3]})
+                     .toInt(),
+                 hedef.compare(eski, Qt::CaseInsensitive) == 0 ? urunler.size() : 0);
+}
+
+void TestSepetCariDegisim::salesSupportMovesToAnyCustomer() {
+    const QString eski = bosCari(QStringLiteral("P01")), yeni = bosCari(QStringLiteral("P03"));
+    const QStringList urunler = satirlariYaz(eski);
+    TProgramUser u = plasiyer(eski, QStringLiteral("DESTEK"), QString());
+    TSepetCariDegisim d([this] { return m_db; }, u);
+    const auto r = d.aktar(yeni, true);
+    QVERIFY2(r, qPrintable(r.error().text));
+    QCOMPARE(*r, TSepetCariDegisim::Sonuc::Aktarildi);
+    QCOMPARE(sahibi(urunler[0], eski, yeni), yeni);
+    QCOMPARE(sahibi(urunler[1], eski, yeni), eski);
+    // A login that is no representative moves nothing.
+    QSqlQuery q = StandinServer::query(m_db, QStringLiteral("EXEC ap_SepetCariDegisim ?,?,?,?"),
+                                       {yeni, eski, QStringLiteral("BAYI01"), true});
+    QVERIFY(!q.isActive() || q.lastError().isValid());
+    QCOMPARE(sahibi(urunler[0], eski, yeni), yeni);
+}
+
+void TestSepetCariDegisim::nameCheckFollowsTheRepresentative() {
+    const QString kendi = bosCari(QStringLiteral("P01")), baska = bosCari(QStringLiteral("P02"));
+    TSepetCariDegisim p01([this] { return m_db; }, plasiyer(QStringLiteral("BAYI01")));
+    QVERIFY((*p01.cariIsim(kendi)).has_value());
+    QVERIFY(!(*p01.cariIsim(kendi))->isEmpty());
+    QVERIFY(!(*p01.cariIsim(baska)).has_value());
+    QVERIFY(!(*p01.cariIsim(QStringLiteral("YOK-CARI-9"))).has_value());
+    const TProgramUser destek = plasiyer(QStringLiteral("BAYI01"), QStringLiteral("DESTEK"), QString());
+    TSepetCariDegisim tum([this] { return m_db; }, destek);
+    QVERIFY((*tum.cariIsim(baska)).has_value());
+}
+
+QTEST_GUILESS_MAIN(TestSepetCariDegisim)
+#include "tst_sepet_cari_degisim.moc"
