@@ -20,6 +20,10 @@ TakipEklentisi::TakipEklentisi(QMainWindow* pencere, SepetEklentisi& sepet, Urun
 
 TakipEklentisi::~TakipEklentisi() = default;
 
+TTakipListesiSayfasi* TakipEklentisi::sayfa() const {
+    return m_sayfa;
+}
+
 void TakipEklentisi::kaydet(EklentiKaydi& kayit) {
     ProgramNesneleri& program = kayit.program();
     m_program = &program;

@@ -28,7 +28,7 @@ public:
 
     TTakipListesi* liste() const { return m_liste.get(); }
     TTakipDenetimi* denetim() const { return m_denetim.get(); }
-    TTakipListesiSayfasi* sayfa() const { return m_sayfa; }
+    TTakipListesiSayfasi* sayfa() const;
     // The watch dialog for a product; true when a row was added.
     bool takipListesineEkle(const QString& stokKodu, const QString& stokAdi);
 

@@ -5,7 +5,11 @@
 #include "SepetCariDegisim.h"
 #include "StandinServer.h"
 
+#include "SqlHelper.h"
+
 #include <QtTest>
+
+#include <thread>
 
 namespace {
 
@@ -48,6 +52,7 @@ private slots:
     void refusedTargets();
     void salesSupportMovesToAnyCustomer();
     void nameCheckFollowsTheRepresentative();
+    void moveAndOrderSendAtOnceKeepEveryLineOnce();
 
 private:
     // A customer of the representative's code without basket lines.
@@ -59,6 +64,7 @@ private:
     std::unique_ptr<StandinServer> m_server;
     QSqlDatabase m_db;
     QSet<QString> m_kullanilan;
+    QStringList m_sonKullanilan; // the last ones handed out again
     int m_urunSira = 0;
 };
 
@@ -75,12 +81,29 @@ QString TestSepetCariDegisim::bosCari(const QString& plasiyerKodu) {
         QStringLiteral("SELECT CARI_KOD FROM TB_CARISABIT WHERE PLASIYER_KODU = ? AND CARI_KOD NOT IN "
                        "(SELECT cari_kodu FROM tb_sepet) AND CARI_KOD NOT LIKE 'BAYI%' ORDER BY CARI_KOD"),
         {plasiyerKodu});
-    while (q.next()) {
-        const QString kod = q.value(0).toString();
+    QStringList kodlar;
+    while (q.next())
+        kodlar << q.value(0).toString();
+    for (const QString& kod : kodlar)
         if (!m_kullanilan.contains(kod)) {
             m_kullanilan.insert(kod);
             return kod;
         }
+    // Every one was used: the first again, its basket emptied.
+    QSqlQuery hepsi = StandinServer::query(
+        m_db,
+        QStringLiteral("SELECT CARI_KOD FROM TB_CARISABIT WHERE PLASIYER_KODU = ? AND CARI_KOD NOT LIKE "
+                       "'BAYI%' ORDER BY CARI_KOD"),
+        {plasiyerKodu});
+    while (hepsi.next()) {
+        const QString kod = hepsi.value(0).toString();
+        if (m_sonKullanilan.contains(kod))
+            continue;
+        m_sonKullanilan << kod;
+        if (m_sonKullanilan.size() > 4)
+            m_sonKullanilan.removeFirst();
+        StandinServer::query(m_db, QStringLiteral("DELETE FROM tb_sepet WHERE cari_kodu=?"), {kod});
+        return kod;
     }
     return {};
 }
@@ -205,7 +228,9 @@ void TestSepetCariDegisim::salesSupportMovesToAnyCustomer() {
 
 void TestSepetCariDegisim::nameCheckFollowsTheRepresentative() {
     const QString kendi = bosCari(QStringLiteral("P01")), baska = bosCari(QStringLiteral("P02"));
-    TSepetCariDegisim p01([this] { return m_db; }, plasiyer(QStringLiteral("BAYI01")));
+    QVERIFY(!kendi.isEmpty() && !baska.isEmpty());
+    const TProgramUser pls = plasiyer(QStringLiteral("BAYI01"));
+    TSepetCariDegisim p01([this] { return m_db; }, pls);
     QVERIFY((*p01.cariIsim(kendi)).has_value());
     QVERIFY(!(*p01.cariIsim(kendi))->isEmpty());
     QVERIFY(!(*p01.cariIsim(baska)).has_value());
@@ -213,6 +238,70 @@ void TestSepetCariDegisim::nameCheckFollowsTheRepresentative() {
     const TProgramUser destek = plasiyer(QStringLiteral("BAYI01"), QStringLiteral("DESTEK"), QString());
     TSepetCariDegisim tum([this] { return m_db; }, destek);
     QVERIFY((*tum.cariIsim(baska)).has_value());
+}
+
+void TestSepetCariDegisim::moveAndOrderSendAtOnceKeepEveryLineOnce() {
+    for (int tur = 0; tur < 3; ++tur) {
+        const QString eski = bosCari(QStringLiteral("P01")), yeni = bosCari(QStringLiteral("P01"));
+        QVERIFY(!eski.isEmpty() && !yeni.isEmpty());
+        const QStringList urunler = satirlariYaz(eski);
+        QString gonderHata, tasiHata;
+        auto gonder = [&] {
+            const QString ad = QStringLiteral("gonderen");
+            {
+                QSqlDatabase db = m_server->openDatabase(ad);
+                sql::Call c(db, QStringLiteral("ap_SiparisKaydetDepo"));
+                for (const QVariant& v :
+                     QVariantList{eski, QStringLiteral("E"), QStringLiteral("PLS01"), 1, true, QString(),
+                                  QString(), QStringLiteral("ARAS KARGO"), false, QStringLiteral("0"), 1})
+                    c.in(QString(), v);
+                c.inOut(QStringLiteral("MESAJ"), QString(QLatin1String("")), 250);
+                c.in(QString(), QStringLiteral("PLS01"));
+                c.in(QString(), QVariant(QMetaType(QMetaType::QString)));
+                if (!c.exec())
+                    gonderHata = c.error().text;
+            }
+            QSqlDatabase::removeDatabase(ad);
+        };
+        auto tasi = [&] {
+            const QString ad = QStringLiteral("tasiyan");
+            {
+                QSqlDatabase db = m_server->openDatabase(ad);
+                const TProgramUser u = plasiyer(eski);
+                TSepetCariDegisim d([db] { return db; }, u);
+                const auto r = d.aktar(yeni, true);
+                if (!r)
+                    tasiHata = r.error().text;
+            }
+            QSqlDatabase::removeDatabase(ad);
+        };
+        std::thread t1(gonder), t2(tasi);
+        t1.join();
+        t2.join();
+        QVERIFY2(tasiHata.isEmpty(), qPrintable(tasiHata));
+        // The send fails only when the move took every approved line first.
+        if (!gonderHata.isEmpty())
+            QVERIFY2(gonderHata.contains(QStringLiteral("işaretli ürün bulunmamaktadır")),
+                     qPrintable(gonderHata));
+        for (int i = 0; i < urunler.size(); ++i) {
+            const int sepette = StandinServer::scalar(m_db,
+                                                      QStringLiteral("SELECT COUNT(*) FROM tb_sepet WHERE "
+                                                                     "cari_kodu IN (?,?) AND stok_kodu=?"),
+                                                      {eski, yeni, urunler[i]})
+                                    .toInt();
+            const int sipariste =
+                StandinServer::scalar(
+                    m_db,
+                    QStringLiteral("SELECT COUNT(*) FROM tb_siparisdetay WHERE cari_kodu=? AND "
+                                   "stok_kodu=?"),
+                    {eski, urunler[i]})
+                    .toInt();
+            QCOMPARE(sepette + sipariste, 1);
+            if (kSatirlar[i].onay == 0) {
+                QCOMPARE(sahibi(urunler[i], eski, yeni), eski);
+            }
+        }
+    }
 }
 
 QTEST_GUILESS_MAIN(TestSepetCariDegisim)
