@@ -294,24 +294,79 @@ Result<TSiparisDetay::Islem> TSiparisDetay::yazimSonrasi(bool yazildi, const sql
     return Islem::Yapildi;
 }
 
+const QString& TSiparisDetay::tamamlanamadiMesaji() {
+    static const QString m = QStringLiteral("İşlem Tamamlanamadı..");
+    return m;
+}
+
+bool TSiparisDetay::SatirDegeri::gecerli() const {
+    const auto tam = [](double v, double en, double enCok) {
+        return v == std::floor(v) && v >= en && v <= enCok;
+    };
+    if (!tam(miktar, 1, kEnCokMiktar))
+        return false;
+    for (double i : isk)
+        if (!tam(i, 0, 100))
+            return false;
+    return true;
+}
+
 Result<TSiparisDetay::Islem> TSiparisDetay::satirGuncelle(int satir, const SatirDegeri& deger) {
     if (satir < 0 || satir >= m_satirlar->rowCount())
         return Islem::Yapilmadi;
+    if (!deger.gecerli()) {
+        MesajGoster(tamamlanamadiMesaji(), MesajDikkat);
+        return Islem::Yapilmadi;
+    }
     const Result<bool> h = beklemede();
     if (!h)
         return h.error();
     if (!*h)
         return Islem::Yapilmadi;
-    sql::Query q(m_baglanti());
+    QSqlDatabase db = m_baglanti();
+    {
+        // Its own transaction: work another operation left open is not
+        // committed with it.
+        sql::Query q(db);
+        if (!q.exec(QStringLiteral("SELECT @@TRANCOUNT AS N")))
+            return q.error();
+        const bool acik = q.next() && sql::toInt(q.value(QStringLiteral("N"))) > 0;
+        if (q.error().isError())
+            return q.error();
+        if (acik) {
+            MesajGoster(tamamlanamadiMesaji(), MesajDikkat);
+            return Islem::Yapilmadi;
+        }
+    }
+    if (!db.transaction()) {
+        MesajGoster(tamamlanamadiMesaji(), MesajDikkat);
+        return Islem::Yapilmadi;
+    }
+    // Only a line still of this order, while the order waits: a line
+    // deleted, or an order transferred, merged or deleted meanwhile,
+    // changes nothing.
+    sql::Query q(db);
     q.prepare(
         QStringLiteral("update  tb_siparisdetay set miktar=:miktar, ISK1 =:ISK1, ISK2 =:ISK2, ISK3 =:ISK3, "
-                       "ISK4 =:ISK4, ISK5 =:ISK5, ISK6 =:ISK6 where inckeyno =:inckeyno"));
+                       "ISK4 =:ISK4, ISK5 =:ISK5, ISK6 =:ISK6 where inckeyno =:inckeyno\n"
+                       "and siparis_no=:siparis_no and exists (select 1 from tb_siparis where "
+                       "tb_siparis.siparis_no=tb_siparisdetay.siparis_no and tb_siparis.onaylanmis='H')"));
     q.bind(QStringLiteral("miktar"), deger.miktar);
     for (int i = 0; i < 6; ++i)
         q.bind(QStringLiteral("ISK%1").arg(i + 1), deger.isk[i]);
     q.bind(QStringLiteral("inckeyno"), m_satirlar->deger(satir, QStringLiteral("inckeyno")).toLongLong());
-    const bool yazildi = q.exec();
-    return yazimSonrasi(yazildi, q.error());
+    q.bind(QStringLiteral("siparis_no"), SiparisNo);
+    const bool yazildi = q.exec() && q.numRowsAffected() == 1;
+    if (!yazildi || !db.commit()) {
+        db.rollback();
+        MesajGoster(tamamlanamadiMesaji(), MesajDikkat);
+        // The lines as they are now.
+        const Result<Islem> r = yazimSonrasi(true, {});
+        if (!r)
+            return r.error();
+        return Islem::Yapilmadi;
+    }
+    return yazimSonrasi(true, {});
 }
 
 Result<TSiparisDetay::Islem>

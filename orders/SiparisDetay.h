@@ -63,10 +63,18 @@ public:
     Result<Islem> satirSil(int satir);
     // The stock update dialog's write of a line (quantity and the six line
     // discounts), then the lines, totals and grade again.
+    // Quantity a whole number 1 to 1,000,000, discounts whole numbers 0 to
+    // 100. The write is its own transaction (refused when one is open on
+    // the connection) and changes the line only while it belongs to this
+    // order and the order waits ("H"); otherwise, or on any failure, the
+    // caution tamamlanamadiMesaji() and nothing changes.
     struct SatirDegeri {
+        static constexpr double kEnCokMiktar = 1000000;
         double miktar = 0;
         double isk[6] = {0, 0, 0, 0, 0, 0};
+        bool gecerli() const;
     };
+    static const QString& tamamlanamadiMesaji();
     Result<Islem> satirGuncelle(int satir, const SatirDegeri& deger);
     // "Muhasebe Onay": only an "H" approval; with Yaslandirma the ageing
     // report first (yaslandirmaGoster), the question, the update.

@@ -12,7 +12,8 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDialogButtonBox>
-#include <QDoubleSpinBox>
+#include <QSpinBox>
+
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -26,6 +27,7 @@
 #include <QPushButton>
 #include <QTableView>
 #include <QVBoxLayout>
+#include <cmath>
 
 namespace {
 
@@ -51,33 +53,40 @@ private:
     TSiparisDetay& m_detay;
 };
 
-// The window's own stock update dialog of a line: quantity and the six
-// line discounts.
-bool satirDuzenleDialog(TSiparisDetay::SatirDegeri& deger, bool iskontoKapali, QWidget* parent) {
+// The window's own stock update dialog of a line ("Stok Güncelleme"): the
+// product's facts read-only, the quantity (whole, 1 to 1,000,000) and the
+// six line discounts (whole, 0 to 100); the fields take nothing else.
+bool satirDuzenleDialog(TSiparisDetay::SatirDegeri& deger, bool iskontoKapali,
+                        const QList<QPair<QString, QString>>& bilgi, QWidget* parent) {
     QDialog d(parent);
     d.setWindowTitle(QStringLiteral("Stok Güncelleme"));
+    d.setObjectName(QStringLiteral("frmStokGuncelleme"));
     auto* form = new QFormLayout(&d);
-    auto* miktar = new QDoubleSpinBox(&d);
+    for (const auto& [etiket, metin] : bilgi) {
+        auto* e = new QLineEdit(metin, &d);
+        e->setReadOnly(true);
+        e->setAccessibleName(etiket);
+        form->addRow(etiket, e);
+    }
+    auto* miktar = new QSpinBox(&d);
     miktar->setObjectName(QStringLiteral("miktarSpinBox"));
     miktar->setAccessibleName(QStringLiteral("Miktar"));
-    miktar->setRange(0.01, 1e9);
-    miktar->setDecimals(2);
-    miktar->setValue(deger.miktar);
+    miktar->setRange(1, int(TSiparisDetay::SatirDegeri::kEnCokMiktar));
+    miktar->setValue(int(std::lround(deger.miktar)));
     form->addRow(QStringLiteral("Miktar"), miktar);
-    QDoubleSpinBox* isk[6];
+    QSpinBox* isk[6];
     for (int i = 0; i < 6; ++i) {
-        isk[i] = new QDoubleSpinBox(&d);
+        isk[i] = new QSpinBox(&d);
         isk[i]->setObjectName(QStringLiteral("isk%1SpinBox").arg(i + 1));
-        isk[i]->setAccessibleName(QStringLiteral("İsk%1 %").arg(i + 1));
+        isk[i]->setAccessibleName(QStringLiteral("İsk %1").arg(i + 1));
         isk[i]->setRange(0, 100);
-        isk[i]->setDecimals(2);
-        isk[i]->setValue(deger.isk[i]);
+        isk[i]->setValue(int(std::lround(deger.isk[i])));
         isk[i]->setEnabled(!iskontoKapali);
-        form->addRow(QStringLiteral("İsk%1 %").arg(i + 1), isk[i]);
+        form->addRow(QStringLiteral("İsk %1").arg(i + 1), isk[i]);
     }
     auto* dugmeler = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &d);
-    dugmeler->button(QDialogButtonBox::Ok)->setText(QStringLiteral("Tamam"));
-    dugmeler->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("Vazgeç"));
+    dugmeler->button(QDialogButtonBox::Ok)->setText(QStringLiteral("Güncelle"));
+    dugmeler->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("İptal"));
     QObject::connect(dugmeler, &QDialogButtonBox::accepted, &d, &QDialog::accept);
     QObject::connect(dugmeler, &QDialogButtonBox::rejected, &d, &QDialog::reject);
     form->addRow(dugmeler);
@@ -358,8 +367,15 @@ void TFrmSiparisDetay::SatirDuzenle() {
     for (int k = 0; k < 6; ++k)
         deger.isk[k] = s.deger(i.row(), QStringLiteral("isk%1").arg(k + 1)).toDouble();
     const bool kapali = m_detay->props().SiparisIskontoDegistiremesin;
+    QList<QPair<QString, QString>> bilgi;
+    for (const auto& [alan, etiket] :
+         {std::pair{"stok_kodu", "Stok Kodu"}, std::pair{"stok_adi", "Ürün Adı"},
+          std::pair{"brutfiyat", "Brüt Fiyatı"}, std::pair{"stok_bakiye", "Stok Bakiye"},
+          std::pair{"br1_payda", "Koli Adedi"}})
+        bilgi.append(
+            {QString::fromUtf8(etiket), KayitModeli::gosterim(s.deger(i.row(), QString::fromLatin1(alan)))});
     const bool tamam = m_baglam.satirDuzenle ? m_baglam.satirDuzenle(deger, kapali, this)
-                                             : satirDuzenleDialog(deger, kapali, this);
+                                             : satirDuzenleDialog(deger, kapali, bilgi, this);
     if (tamam)
         sonuc(m_detay->satirGuncelle(i.row(), deger));
 }
