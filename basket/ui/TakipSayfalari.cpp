@@ -2,6 +2,9 @@
 
 #include "EylemMenusu.h"
 #include "Messages.h"
+#include "UrunSunumu.h"
+
+#include <cmath>
 
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -83,7 +86,12 @@ void TTakipListesiSayfasi::Yenile() {
     QList<QList<QVariant>> satirlar;
     m_anahtarlar.clear();
     for (const TTakipListesi::Satir& s : *l) {
-        satirlar << QList<QVariant>{s.stokKodu, s.stokAdi, s.marka, s.ureticiKodu, s.miktar, s.stokDurum};
+        satirlar << QList<QVariant>{s.stokKodu,
+                                    s.stokAdi,
+                                    s.marka,
+                                    s.ureticiKodu,
+                                    qlonglong(std::llround(s.miktar)),
+                                    UrunSunumu::stokDurumEtiketi(s.stokDurum)};
         m_anahtarlar << s.inckeyno;
     }
     m_model->satirlariAyarla(std::move(satirlar));

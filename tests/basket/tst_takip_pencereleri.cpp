@@ -8,6 +8,7 @@
 #include "SepetCariDegisimForm.h"
 #include "StandinServer.h"
 #include "TakipListesiForm.h"
+#include "TakipSayfalari.h"
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -22,6 +23,7 @@ private slots:
     void watchDialogQuantities();
     void arrivalsWindow();
     void moveWindowRefusesAnUnknownCode();
+    void customerPageListsAndDeletes();
 
 private:
     QString urun(int sira) {
@@ -177,6 +179,35 @@ void TestTakipPencereleri::moveWindowRefusesAnUnknownCode() {
     w.degistirButton()->click();
     QCOMPARE(p.lastMessage(), TSepetCariDegisim::kYeniKodUyarisi);
     QVERIFY(p.verify()); // no question was asked
+}
+
+void TestTakipPencereleri::customerPageListsAndDeletes() {
+    TTakipListesi liste([this] { return m_db; }, m_user);
+    QStringList eklenen;
+    TTakipListesiSayfasi::Baglam b;
+    b.liste = &liste;
+    b.siparisEkle = [&eklenen](const QString& kod) { eklenen << kod; };
+    TTakipListesiSayfasi sayfa(b);
+    sayfa.Yenile();
+    const int n =
+        say(QStringLiteral("SELECT COUNT(*) FROM tb_stoktakiplistesi WHERE CARI_KODU=?"), {m_user.CariKodu});
+    QVERIFY(n > 0);
+    QCOMPARE(sayfa.model().rowCount(), n);
+    const QString ilk = sayfa.model().deger(0, QStringLiteral("STOK_KODU")).toString();
+    QCOMPARE(sayfa.model().deger(0, QStringLiteral("STOK_DURUM")).toString(), QStringLiteral("Var"));
+    emit sayfa.grid()->doubleClicked(sayfa.model().index(0, 1));
+    QCOMPARE(eklenen, QStringList{ilk});
+    ScriptedPresenter p;
+    p.expectQuestion(false, TTakipListesiSayfasi::kSilSorusu);
+    sayfa.satirSil(0);
+    QCOMPARE(sayfa.model().rowCount(), n);
+    p.expectQuestion(true, TTakipListesiSayfasi::kSilSorusu);
+    sayfa.satirSil(0);
+    QVERIFY(p.verify());
+    QCOMPARE(sayfa.model().rowCount(), n - 1);
+    QCOMPARE(say(QStringLiteral("SELECT COUNT(*) FROM tb_stoktakiplistesi WHERE CARI_KODU=? AND STOK_KODU=?"),
+                 {m_user.CariKodu, ilk}),
+             0);
 }
 
 QTEST_MAIN(TestTakipPencereleri)
