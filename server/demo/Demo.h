@@ -28,7 +28,7 @@ struct DemoOptions {
 };
 
 // Version of the schema; databases of another version are created anew.
-inline constexpr int kSchemaVersion = 19;
+inline constexpr int kSchemaVersion = 20;
 
 // Creates the SQLite files of both databases in dir unless they exist, and
 // returns an engine configuration that serves them with the default login

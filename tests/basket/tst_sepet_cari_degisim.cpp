@@ -6,6 +6,7 @@
 #include "StandinServer.h"
 
 #include "SqlHelper.h"
+#include "StokSepetListesi.h"
 
 #include <QtTest>
 
@@ -53,6 +54,7 @@ private slots:
     void salesSupportMovesToAnyCustomer();
     void nameCheckFollowsTheRepresentative();
     void moveAndOrderSendAtOnceKeepEveryLineOnce();
+    void basketsHoldingAProduct();
 
 private:
     // A customer of the representative's code without basket lines.
@@ -302,6 +304,35 @@ void TestSepetCariDegisim::moveAndOrderSendAtOnceKeepEveryLineOnce() {
             }
         }
     }
+}
+
+void TestSepetCariDegisim::basketsHoldingAProduct() {
+    // The demo puts some products into three or more baskets.
+    const QString stok =
+        StandinServer::scalar(
+            m_db, QStringLiteral("SELECT MIN(stok_kodu) FROM (SELECT stok_kodu FROM tb_sepet GROUP BY "
+                                 "stok_kodu HAVING COUNT(*) >= 3) X"))
+            .toString();
+    QVERIFY(!stok.isEmpty());
+    const int n =
+        StandinServer::scalar(m_db, QStringLiteral("SELECT COUNT(*) FROM tb_sepet WHERE stok_kodu=?"), {stok})
+            .toInt();
+    KayitModeli model(stok_sepet_listesi::kolonlar());
+    QVERIFY(stok_sepet_listesi::yukle(m_db, stok, model));
+    QCOMPARE(model.rowCount(), n);
+    QSet<QString> isimler;
+    for (int r = 0; r < n; ++r) {
+        QCOMPARE(model.deger(r, QStringLiteral("STOK_KODU")).toString(), stok);
+        QVERIFY(!model.deger(r, QStringLiteral("STOK_ADI")).toString().isEmpty());
+        isimler.insert(model.deger(r, QStringLiteral("CARI_ISIM")).toString());
+        if (r > 0)
+            QVERIFY(model.deger(r - 1, QStringLiteral("KAYIT_ZAMANI")).toDateTime() >=
+                    model.deger(r, QStringLiteral("KAYIT_ZAMANI")).toDateTime());
+    }
+    QCOMPARE(isimler.size(), n);
+    // A product in no basket: no rows.
+    QVERIFY(stok_sepet_listesi::yukle(m_db, QStringLiteral("YOK-URUN-9"), model));
+    QCOMPARE(model.rowCount(), 0);
 }
 
 QTEST_GUILESS_MAIN(TestSepetCariDegisim)

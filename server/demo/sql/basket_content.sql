@@ -52,15 +52,17 @@ JOIN TB_CARIBAKIYE B ON B.CARI_KOD = C.CARI_KOD
 JOIN (SELECT 1 AS N UNION ALL SELECT 2) N
 JOIN TB_STOKSABIT S ON S.rowid = (SELECT MIN(rowid) FROM TB_STOKSABIT) + 20 + N.N * 4;
 
--- Three products in the baskets of four customers each (outside the BAYI
--- accounts), for "Ürün Sepet Müşteri Listesi".
+-- Three products in the baskets of four customers each (customers outside
+-- the BAYI accounts whose baskets already hold lines), for "Ürün Sepet
+-- Müşteri Listesi".
 INSERT OR IGNORE INTO tb_sepet (cari_kodu, stok_kodu, miktar, plasiyermi, plasiyer_kodu, terminal_no, cep_isk,
                                 kayit_id, sp_not, OZELFIYAT, sp_onay, kayit_zamani)
 SELECT C.CARI_KOD, S.STOK_KODU, 1 + C.N, 'H', '', 1, 0, C.CARI_KOD, '', 0, 1,
        datetime(B.SON_HAREKET_TARIHI, '-' || (C.N + S.N) || ' hours')
-FROM (SELECT X.CARI_KOD, (SELECT COUNT(*) FROM TB_CARISABIT Y
-                          WHERE Y.CARI_KOD < X.CARI_KOD AND Y.CARI_KOD NOT LIKE 'BAYI%') AS N
-      FROM TB_CARISABIT X WHERE X.CARI_KOD NOT LIKE 'BAYI%' ORDER BY X.CARI_KOD LIMIT 4) C
+FROM (SELECT X.CARI_KOD, (SELECT COUNT(DISTINCT Y.cari_kodu) FROM tb_sepet Y
+                          WHERE Y.cari_kodu < X.CARI_KOD AND Y.cari_kodu NOT LIKE 'BAYI%') AS N
+      FROM (SELECT DISTINCT cari_kodu AS CARI_KOD FROM tb_sepet WHERE cari_kodu NOT LIKE 'BAYI%') X
+      ORDER BY X.CARI_KOD LIMIT 4) C
 JOIN TB_CARIBAKIYE B ON B.CARI_KOD = C.CARI_KOD
 JOIN (SELECT K.STOK_KODU, K.rowid - (SELECT MIN(rowid) FROM TB_STOKSABIT) AS N
       FROM TB_STOKSABIT K WHERE K.rowid - (SELECT MIN(rowid) FROM TB_STOKSABIT) IN (40, 41, 42)) S;
