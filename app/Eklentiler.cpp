@@ -54,7 +54,11 @@ void programEklentileriniEkle(TfrmListeMain& pencere) {
     m.eklentiEkle(std::move(siparis));
     // the watch list (its tabs follow the orders' on the orders and
     // representative pages)
-    m.eklentiEkle(std::make_unique<TakipEklentisi>(&pencere, *sp, &k->urunEylemleri()));
+    auto takip = std::make_unique<TakipEklentisi>(&pencere, *sp, &k->urunEylemleri());
+    TakipEklentisi* tk = takip.get();
+    sip->setTakipListesineEkle(
+        [tk](const QString& kod, const QString& ad) { tk->takipListesineEkle(kod, ad); });
+    m.eklentiEkle(std::move(takip));
     // finance
     auto finans =
         std::make_unique<FinansEklentisi>([&pencere] { pencere.sayfaAc(Sayfa::Arama); },

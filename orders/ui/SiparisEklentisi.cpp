@@ -179,6 +179,10 @@ void SiparisEklentisi::takipKaydet(EklentiKaydi& kayit) {
         b.bugun = [&program] { return program.clock().now().date(); };
         b.girisYapildi = girisYapildi;
         b.plasiyerMi = [&program] { return program.user().Plasiyermi == QLatin1String("E"); };
+        b.takipListesineEkle = [this](const QString& kod, const QString& ad) {
+            if (m_takipListesineEkle)
+                m_takipListesineEkle(kod, ad);
+        };
         b.siparisIslemleri = [this, &program] { bakiyeIslemAc(program); };
         return m_siparisSayfasi = new TSiparisSayfasi(std::move(b), ebeveyn);
     };

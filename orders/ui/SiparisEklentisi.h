@@ -71,6 +71,11 @@ public:
     // Yazdır"): the question, a progress window with "Vazgeç", the summary;
     // the approval timer is off meanwhile and back on at every exit.
     void topluAktar(ProgramNesneleri& program, const QList<qlonglong>& siparisler);
+    // "Takip Listesine Ekle" of the balance grid: the watch list's dialog
+    // (the watch list's subsystem hands it over).
+    void setTakipListesineEkle(std::function<void(const QString& stokKodu, const QString& stokAdi)> ekle) {
+        m_takipListesineEkle = std::move(ekle);
+    }
     // Opens the merge window for a customer after a transfer (IsIrsaliye).
     void setIrsaliyeyeCevir(std::function<void(const QString& cariKod, QWidget* ebeveyn)> ac) {
         m_irsaliyeyeCevir = std::move(ac);
@@ -104,5 +109,6 @@ private:
     erp::KernelFabrikasi m_erpFabrikasi;
     std::unique_ptr<TSiparisAktarim> m_aktarim;
     std::function<void(const QString&, QWidget*)> m_irsaliyeyeCevir;
+    std::function<void(const QString&, const QString&)> m_takipListesineEkle;
     ProgramNesneleri* m_program = nullptr;
 };

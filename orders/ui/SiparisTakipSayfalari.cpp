@@ -273,6 +273,18 @@ TSiparisSayfasi::TSiparisSayfasi(Baglam baglam, QWidget* parent)
          {},
          [this](QAbstractItemView* const&) { return m_bakiyeGrid->currentIndex().isValid(); },
          [this](QAbstractItemView* const&) { bakiyeyiSepeteEkle(); }});
+    if (m_baglam.takipListesineEkle)
+        m_bakiyeEylemleri.ekle(
+            {QStringLiteral("Takip Listesine Ekle"),
+             QStringLiteral("bakiyeTakipListesineEkleAction"),
+             {},
+             [this](QAbstractItemView* const&) { return m_bakiyeGrid->currentIndex().isValid(); },
+             [this](QAbstractItemView* const&) {
+                 const int satir = m_bakiyeGrid->currentIndex().row();
+                 const KayitModeli& m = m_baglam.takip->bakiyeler();
+                 m_baglam.takipListesineEkle(m.deger(satir, QStringLiteral("stok_kodu")).toString(),
+                                             m.deger(satir, QStringLiteral("stok_adi")).toString());
+             }});
     menuKur(m_bakiyeMenu, m_bakiyeGrid, m_bakiyeEylemleri, m_baglam.gridEylemleri);
 
     auto* ust = new QHBoxLayout;

@@ -66,6 +66,9 @@ public:
         std::function<bool()> plasiyerMi;
         // "Sipariş İşlemleri": the order-balance operations dialog.
         std::function<void()> siparisIslemleri;
+        // "Takip Listesine Ekle" on a balance line (the watch list's dialog);
+        // empty: the entry is not offered.
+        std::function<void(const QString& stokKodu, const QString& stokAdi)> takipListesineEkle;
     };
     TSiparisSayfasi(Baglam baglam, QWidget* parent = nullptr);
     ~TSiparisSayfasi() override;

@@ -74,6 +74,8 @@ void TestSiparisTakipSayfalari::orderPageLoadsTabsOnShow() {
     b.takip = &takip;
     b.bugun = [] { return QDate(2026, 6, 15); };
     b.plasiyerMi = [] { return false; };
+    QStringList izlenen; // what "Takip Listesine Ekle" was handed
+    b.takipListesineEkle = [&izlenen](const QString& kod, const QString& ad) { izlenen << kod << ad; };
     TSiparisSayfasi sayfa(b);
     QCOMPARE(sayfa.ilkTarih()->date(), QDate(2025, 1, 1));
     QCOMPARE(sayfa.sonTarih()->date(), QDate(2026, 12, 31));
@@ -97,6 +99,15 @@ void TestSiparisTakipSayfalari::orderPageLoadsTabsOnShow() {
     QCOMPARE(takip.siparisler(true).siparisSayisi(), 2);
     sayfa.sekmeler()->setCurrentIndex(2);
     QCOMPARE(sayfa.bakiyeGrid()->model()->rowCount(), 10); // transferred orders' 4, the merge demo's 6
+    // "Takip Listesine Ekle" hands the balance line's product to the watch list.
+    sayfa.bakiyeGrid()->setCurrentIndex(sayfa.bakiyeGrid()->model()->index(1, 0));
+    auto* takipEylemi =
+        sayfa.bakiyeGrid()->findChild<QAction*>(QStringLiteral("bakiyeTakipListesineEkleAction"));
+    QVERIFY(takipEylemi);
+    takipEylemi->trigger();
+    QCOMPARE(izlenen.size(), 2);
+    QCOMPARE(izlenen.at(0), takip.bakiyeler().deger(1, QStringLiteral("stok_kodu")).toString());
+    QVERIFY(!izlenen.at(0).isEmpty() && !izlenen.at(1).isEmpty());
     // Another customer: the lists are emptied and read again.
     sayfa.musteriDegisti();
     QCOMPARE(sayfa.bakiyeGrid()->model()->rowCount(), 10); // transferred orders' 4, the merge demo's 6
