@@ -45,10 +45,8 @@ std::array<QString, 3> TSiparisAktarim::notParcalari(const QString& siparisNot) 
     return {siparisNot.mid(0, 100), siparisNot.mid(100, 100), siparisNot.mid(200, 100)};
 }
 
-Result<void> TSiparisAktarim::belgeyiYaz(erp::Sirket& sirket, erp::Belge& belge, const Girdi& g,
-                                         const QVariantMap& h, const QList<QVariantMap>& satirlar,
-                                         bool kosullu) {
-    Q_UNUSED(sirket);
+Result<void> TSiparisAktarim::belgeyiYaz(erp::Belge& belge, const Girdi& g, const QVariantMap& h,
+                                         const QList<QVariantMap>& satirlar, bool kosullu) {
     const auto metin = [&h](const char* ad) { return h.value(QString::fromLatin1(ad)).toString(); };
     erp::BelgeBasligi& b = belge.baslik();
     b.belgeNo = g.belgeNo;
@@ -202,7 +200,7 @@ TSiparisAktarim::Sonuc TSiparisAktarim::aktar(const Girdi& g) {
     belge = sirket.yeniBelge(erp::BelgeTipi::Siparis);
     if (girdi.belgeNo.isEmpty() && !girdi.seri.isEmpty())
         belge->baslik().seri = girdi.seri;
-    if (Result<void> r = belgeyiYaz(sirket, *belge, girdi, baslik, satirlar, *kosullu); !r)
+    if (Result<void> r = belgeyiYaz(*belge, girdi, baslik, satirlar, *kosullu); !r)
         return geriAl(r.error());
     const Result<QString> kayitli = belge->kaydet();
     if (!kayitli)

@@ -87,7 +87,7 @@ private:
     Result<void> adim(const QString& ad) const {
         return m_adimKontrolu ? m_adimKontrolu(ad) : Result<void>();
     }
-    Result<void> belgeyiYaz(erp::Sirket& sirket, erp::Belge& belge, const Girdi& g, const QVariantMap& baslik,
+    Result<void> belgeyiYaz(erp::Belge& belge, const Girdi& g, const QVariantMap& baslik,
                             const QList<QVariantMap>& satirlar, bool kosullu);
 
     Baglanti m_baglanti;
